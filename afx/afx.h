@@ -1,0 +1,8 @@
+// afx.h - the framework layer in one include: strings, windows, the application object,
+// message maps, dialogs and dialog data exchange.
+#pragma once
+
+#include "afxdlg.h"
+#include "afxmsg.h"
+#include "afxstr.h"
+#include "afxwin.h"

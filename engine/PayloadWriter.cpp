@@ -1,0 +1,23 @@
+#include "engine/PayloadWriter.h"
+
+#include "afx/afxstr.h"
+#include "engine/ScopedHandle.h"
+
+BOOL WritePayloadToPath(const char* pszPath, const PayloadItem& item)
+{
+    CAutoHandle file(::CreateFileA(pszPath, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
+                                   0, NULL));
+    if (!file.IsValid())
+        return FALSE;
+    DWORD nWritten = 0;
+    BOOL bWrote = ::WriteFile(file.m_h, item.pContent, item.nLength, &nWritten, NULL);
+    // A short write leaves a damaged file: it is no success.
+    return bWrote && nWritten == item.nLength;
+}
+
+BOOL WritePayloadFile(const char* pszFolder, const PayloadItem& item)
+{
+    CString strPath;
+    strPath.Format("%s\\%s.%s", pszFolder, item.pszBaseName, item.pszExtension);
+    return WritePayloadToPath(strPath, item);
+}

@@ -1,0 +1,108 @@
+#include "engine/Settings.h"
+
+#include <string.h>
+
+const char kSettingsKey[] = "Software\\Velmora\\KAVRINTO";
+const char kSettingsKeyAsBrowsed[] = "Software\\Velmora\\Kavrinto";
+const char kFilePathValue[] = "FilePath";
+const char kModeValue[] = "USB Downloader";
+
+static const char kShellFoldersKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+static const char kDesktopValue[] = "Desktop";
+
+// The longest file name that callers append to the desktop folder: "KAVRINTO.LNK".
+static const size_t kDesktopFileNameRoom = 12;
+
+// Closes a registry key when it goes out of scope.
+class CAutoRegKey
+{
+public:
+    CAutoRegKey() : m_hKey(NULL) {}
+    ~CAutoRegKey()
+    {
+        if (m_hKey != NULL)
+            ::RegCloseKey(m_hKey);
+    }
+    HKEY m_hKey;
+};
+
+// Registry data read into pBuffer (cbData bytes of cbBuffer) made into a terminated string in
+// place. FALSE when the data fills the buffer and has no terminator: that text does not fit.
+static BOOL TerminateRegistryText(char* pBuffer, DWORD cbData, DWORD cbBuffer)
+{
+    if (cbData > 0 && pBuffer[cbData - 1] == '\0')
+        return TRUE;
+    if (cbData >= cbBuffer)
+        return FALSE;
+    pBuffer[cbData] = '\0';
+    return TRUE;
+}
+
+int WriteSetting(HKEY hRoot, const char* pszSubKey, const char* pszValueName, const char* pszData)
+{
+    CAutoRegKey key;
+    if (::RegCreateKeyExA(hRoot, pszSubKey, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_WRITE, NULL,
+                          &key.m_hKey, NULL) != ERROR_SUCCESS)
+        return 0;
+    LONG lResult = ::RegSetValueExA(key.m_hKey, pszValueName, 0, REG_SZ, (const BYTE*)pszData,
+                                    (DWORD)strlen(pszData) + 1);
+    return lResult == ERROR_SUCCESS ? 1 : 0;
+}
+
+// Copies pszDefault into the buffer when it fits with its terminator; otherwise leaves the empty
+// string, never a cut text.
+static void CopyDefault(const char* pszDefault, char* pBuffer, DWORD cbBuffer)
+{
+    if (cbBuffer == 0)
+        return;
+    size_t nLength = strlen(pszDefault);
+    if (nLength < cbBuffer)
+        memcpy(pBuffer, pszDefault, nLength + 1);
+    else
+        pBuffer[0] = '\0';
+}
+
+int ReadSettingWithDefault(HKEY hRoot, const char* pszSubKey, const char* pszValueName,
+                           const char* pszDefault, char* pBuffer, DWORD cbBuffer)
+{
+    CAutoRegKey key;
+    if (::RegCreateKeyExA(hRoot, pszSubKey, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_READ, NULL,
+                          &key.m_hKey, NULL) != ERROR_SUCCESS)
+    {
+        CopyDefault(pszDefault, pBuffer, cbBuffer);
+        return 0;
+    }
+    DWORD cbData = cbBuffer;
+    if (::RegQueryValueExA(key.m_hKey, pszValueName, NULL, NULL, (BYTE*)pBuffer, &cbData) ==
+            ERROR_SUCCESS &&
+        TerminateRegistryText(pBuffer, cbData, cbBuffer))
+        return 1;
+    CopyDefault(pszDefault, pBuffer, cbBuffer);
+    return 0;
+}
+
+BOOL GetDesktopFolder(char* pszOut)
+{
+    pszOut[0] = '\0';
+    CAutoRegKey key;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_QUERY_VALUE, &key.m_hKey) !=
+        ERROR_SUCCESS)
+        return FALSE;
+
+    char szFolder[MAX_PATH];
+    DWORD cbData = sizeof(szFolder);
+    DWORD dwType = 0;
+    if (::RegQueryValueExA(key.m_hKey, kDesktopValue, NULL, &dwType, (BYTE*)szFolder, &cbData) !=
+            ERROR_SUCCESS ||
+        !TerminateRegistryText(szFolder, cbData, sizeof(szFolder)))
+        return FALSE;
+
+    // The folder, a backslash, the file name and the terminator must fit MAX_PATH.
+    size_t nLength = strlen(szFolder);
+    if (nLength == 0 || nLength + 1 + kDesktopFileNameRoom + 1 > MAX_PATH)
+        return FALSE;
+    ::lstrcpyA(pszOut, szFolder);
+    ::lstrcatA(pszOut, "\\");
+    return TRUE;
+}

@@ -1,0 +1,39 @@
+#include "pages/DeveloperDonePage.h"
+
+#include <stdlib.h>
+
+#include "res/resource.h"
+
+static const char kMessage[] = "\r\n\r\n\r\n KAVRINTO Install Complete for Development ";
+
+BEGIN_MESSAGE_MAP(CDeveloperDonePage, CDialog)
+    ON_BN_CLICKED(IDC_DEVDONE_EXIT, &CDeveloperDonePage::OnExit)
+END_MESSAGE_MAP()
+
+CDeveloperDonePage::CDeveloperDonePage(CWnd* pParent) : CDialog(IDD_DEVELOPER_DONE, pParent)
+{
+}
+
+BOOL CDeveloperDonePage::Create(CWnd* pParentWnd)
+{
+    return CDialog::Create(IDD_DEVELOPER_DONE, pParentWnd);
+}
+
+void CDeveloperDonePage::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_DEVDONE_MESSAGE, m_strMessage);
+}
+
+BOOL CDeveloperDonePage::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_strMessage = kMessage;
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDeveloperDonePage::OnExit()
+{
+    exit(0);
+}

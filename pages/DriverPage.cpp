@@ -1,0 +1,61 @@
+#include "pages/DriverPage.h"
+
+#include <stdlib.h>
+
+#include "app/PageHandoff.h"
+#include "app/SetupApp.h"
+#include "engine/DriverPackage.h"
+#include "pages/AccessPage.h"
+#include "res/resource.h"
+
+BEGIN_MESSAGE_MAP(CDriverPage, CDialog)
+    ON_BN_CLICKED(IDC_DRIVER_EXIT, &CDriverPage::OnExit)
+    ON_BN_CLICKED(IDC_DRIVER_NEXT, &CDriverPage::OnNext)
+END_MESSAGE_MAP()
+
+CDriverPage::CDriverPage(CWnd* pParent)
+    : CDialog(IDD_DRIVER, pParent), m_strDriverPath("C:\\KAVRINTO\\Driver"), m_pAccessPage(NULL)
+{
+}
+
+BOOL CDriverPage::Create(CWnd* pParentWnd)
+{
+    return CDialog::Create(IDD_DRIVER, pParentWnd);
+}
+
+void CDriverPage::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_DRIVER_PATH, m_editDriverPath);
+    DDX_Text(pDX, IDC_DRIVER_PATH, m_strDriverPath);
+    DDX_Text(pDX, IDC_DRIVER_LABEL, m_strDriverLabel);
+}
+
+BOOL CDriverPage::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    const CString& strInstallFolder = GetSetupApp()->m_strInstallFolder;
+    m_strDriverLabel.Format("Default Driver Path %s\\Driver !!", (const char*)strInstallFolder);
+    m_strDriverPath.Format("%s\\Driver", (const char*)strInstallFolder);
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+// The access page comes on screen first; it reacts once the driver setup program has ended.
+void CDriverPage::OnNext()
+{
+    HandOffToPage(this, m_pAccessPage, IDC_DRIVER_NEXT);
+
+    // The folder as the path field shows it. A text too long for a path is not cut into another
+    // folder: then nothing is installed.
+    char szDriverFolder[MAX_PATH];
+    if (m_editDriverPath.GetWindowTextLength() >= MAX_PATH)
+        return;
+    m_editDriverPath.GetWindowText(szDriverFolder, MAX_PATH);
+    InstallDriverPackage(szDriverFolder, GetSetupApp()->m_strInstallFolder);
+}
+
+void CDriverPage::OnExit()
+{
+    exit(0);
+}

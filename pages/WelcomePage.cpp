@@ -1,0 +1,188 @@
+#include "pages/WelcomePage.h"
+
+#include <shlobj.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "app/PageHandoff.h"
+#include "app/SetupApp.h"
+#include "engine/InstallPaths.h"
+#include "engine/Settings.h"
+#include "pages/DriverPage.h"
+#include "res/resource.h"
+
+// The four Korean texts, in code page 949.
+// "파일 저장 위치를 선택하세요.." (choose the location for saving files)
+static const char kBrowseTitle[] =
+    "\xc6\xc4\xc0\xcf\x20\xc0\xfa\xc0\xe5\x20\xc0\xa7\xc4\xa1\xb8\xa6\x20\xbc\xb1\xc5\xc3\xc7"
+    "\xcf\xbc\xbc\xbf\xe4\x2e\x2e";
+// "폴더 선택" (folder selection)
+static const char kBrowseCaption[] = "\xc6\xfa\xb4\xf5\x20\xbc\xb1\xc5\xc3";
+// "디렉토리가 존재하지 않습니다. 다른 폴더를 선택하십시오.." (the directory does not exist;
+// choose another folder)
+static const char kNoSuchFolder[] =
+    "\xb5\xf0\xb7\xba\xc5\xe4\xb8\xae\xb0\xa1\x20\xc1\xb8\xc0\xe7\xc7\xcf\xc1\xf6\x20\xbe\xca"
+    "\xbd\xc0\xb4\xcf\xb4\xd9\x2e\x20\xb4\xd9\xb8\xa5\x20\xc6\xfa\xb4\xf5\xb8\xa6\x20\xbc\xb1"
+    "\xc5\xc3\xc7\xcf\xbd\xca\xbd\xc3\xbf\xc0\x2e\x2e";
+// "경고" (warning)
+static const char kWarningCaption[] = "\xb0\xe6\xb0\xed";
+
+static const char kInfoText[] = "\r\nKAVRINTO \r\n USB Downloader Ver 1.3 \r\n";
+
+// Browser flags: status text, edit box, validation of typed names, new dialog style.
+static const UINT kBrowseFlags = BIF_STATUSTEXT | BIF_EDITBOX | BIF_VALIDATE | BIF_NEWDIALOGSTYLE;
+
+BEGIN_MESSAGE_MAP(CWelcomePage, CDialog)
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_BN_CLICKED(IDC_WELCOME_NEXT, &CWelcomePage::OnNext)
+    ON_BN_CLICKED(IDC_WELCOME_EXIT, &CWelcomePage::OnExit)
+    ON_BN_CLICKED(IDC_WELCOME_BROWSE, &CWelcomePage::OnBrowse)
+END_MESSAGE_MAP()
+
+CWelcomePage::CWelcomePage(CWnd* pParent)
+    : CDialog(IDD_WELCOME, pParent), m_pDriverPage(NULL)
+{
+    m_hIcon = ::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+}
+
+void CWelcomePage::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_WELCOME_INFO, m_strInfo);
+    DDV_MaxChars(pDX, m_strInfo, 50);
+    DDX_Text(pDX, IDC_WELCOME_FOLDER, m_strPath);
+}
+
+BOOL CWelcomePage::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    // Every run starts from the default folder, whatever an earlier run stored.
+    m_strInfo = kInfoText;
+    m_strPath = kDefaultInstallFolder;
+    UpdateData(FALSE);
+    GetSetupApp()->m_strInstallFolder = m_strPath;
+    return TRUE;
+}
+
+// Draws the icon when the page is minimised; otherwise the dialog paints itself.
+void CWelcomePage::OnPaint()
+{
+    if (!IsIconic())
+    {
+        CDialog::OnPaint();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, (WPARAM)dc.GetSafeHdc(), 0);
+    int cxIcon = ::GetSystemMetrics(SM_CXICON);
+    int cyIcon = ::GetSystemMetrics(SM_CYICON);
+    RECT rect;
+    GetClientRect(&rect);
+    int x = (rect.right - rect.left - cxIcon + 1) / 2;
+    int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
+    dc.DrawIcon(x, y, m_hIcon);
+}
+
+// The cursor shown while the minimised page is dragged.
+HCURSOR CWelcomePage::OnQueryDragIcon()
+{
+    return (HCURSOR)m_hIcon;
+}
+
+void CWelcomePage::OnNext()
+{
+    PrepareInstallFolders();  // before the driver page, which reads the install folder
+    HandOffToPage(this, m_pDriverPage, IDC_WELCOME_NEXT);
+}
+
+void CWelcomePage::OnExit()
+{
+    exit(0);
+}
+
+// "Browse" replaces the folder field with the browser's result, or with the default folder when
+// the browser gave none; the result is stored as "FilePath" either way.
+void CWelcomePage::OnBrowse()
+{
+    char szPath[MAX_PATH];
+    memset(szPath, 0, sizeof(szPath));
+    BrowseInstallFolder(NULL, szPath);
+    WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, szPath);
+
+    m_strPath = szPath;
+    if (m_strPath.IsEmpty())
+        m_strPath = kDefaultInstallFolder;
+    GetSetupApp()->m_strInstallFolder = m_strPath;
+    UpdateData(FALSE);
+}
+
+// Turns the folder field's text into the install folder, creates it and its driver folder and
+// stores it. Failures pass silently; later steps fail in their own way.
+void CWelcomePage::PrepareInstallFolders()
+{
+    UpdateData(TRUE);
+    CString strInstallFolder = InstallFolderFor(m_strPath);
+    CreateInstallFolders(strInstallFolder);
+    GetSetupApp()->m_strInstallFolder = strInstallFolder;
+    WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, strInstallFolder);
+}
+
+int BrowseInstallFolder(HWND hwndOwner, char* pszPath)
+{
+    LPITEMIDLIST pidlRoot = NULL;
+    if (FAILED(::SHGetSpecialFolderLocation(hwndOwner, CSIDL_DRIVES, &pidlRoot)))
+        pidlRoot = NULL;  // the shell then roots the tree at the desktop
+
+    BROWSEINFOA bi;
+    memset(&bi, 0, sizeof(bi));
+    bi.hwndOwner = hwndOwner;
+    bi.pidlRoot = pidlRoot;
+    bi.lpszTitle = kBrowseTitle;
+    bi.ulFlags = kBrowseFlags;
+    bi.lpfn = BrowseFolderCallback;
+    bi.lParam = 0;
+
+    LPITEMIDLIST pidlChosen = ::SHBrowseForFolderA(&bi);
+    if (pidlChosen != NULL)
+    {
+        // An item without a file-system path (My Computer itself) leaves the buffer empty.
+        if (!::SHGetPathFromIDListA(pidlChosen, pszPath))
+            pszPath[0] = '\0';
+    }
+
+    IMalloc* pMalloc = NULL;
+    if (SUCCEEDED(::SHGetMalloc(&pMalloc)))
+    {
+        if (pidlChosen != NULL)
+            pMalloc->Free(pidlChosen);
+        if (pidlRoot != NULL)
+            pMalloc->Free(pidlRoot);
+        pMalloc->Release();
+    }
+    return pidlChosen != NULL;
+}
+
+int CALLBACK BrowseFolderCallback(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lpData)
+{
+    (void)lParam;
+    (void)lpData;
+    switch (uMsg)
+    {
+    case BFFM_INITIALIZED:
+        ::SetWindowTextA(hwnd, kBrowseCaption);
+        ::SetWindowPos(hwnd, NULL, 700, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        return 0;
+    case BFFM_SELCHANGED:
+        // OK stays usable for every selection, also one without a file-system path.
+        ::SendMessageA(hwnd, BFFM_ENABLEOK, 0, 1);
+        return 0;
+    case BFFM_VALIDATEFAILEDA:
+        ::MessageBoxA(hwnd, kNoSuchFolder, kWarningCaption, MB_OK);
+        return 1;  // keeps the browser open
+    }
+    return 0;
+}

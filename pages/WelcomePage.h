@@ -1,0 +1,42 @@
+// The welcome page (template 102): names the product, shows its picture and chooses the install
+// folder. It is the application's main window and runs modally; "Next  >>" prepares the folders
+// and hands over to the driver page.
+#pragma once
+
+#include "afx/afx.h"
+
+class CDriverPage;
+
+class CWelcomePage : public CDialog
+{
+public:
+    CWelcomePage(CWnd* pParent = NULL);
+
+    CDriverPage* m_pDriverPage;
+    CString m_strInfo;
+    CString m_strPath;
+    HICON m_hIcon;
+
+protected:
+    virtual void DoDataExchange(CDataExchange* pDX);
+    virtual BOOL OnInitDialog();
+    virtual void OnOK() {}
+    virtual void OnCancel() {}
+
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg void OnNext();
+    afx_msg void OnExit();
+    afx_msg void OnBrowse();
+
+    void PrepareInstallFolders();
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// Runs the shell's folder browser over My Computer. pszPath is a MAX_PATH buffer: it receives the
+// chosen folder, stays empty for an item without a file-system path and unchanged on cancel.
+// Nonzero when the user chose an item.
+int BrowseInstallFolder(HWND hwndOwner, char* pszPath);
+
+int CALLBACK BrowseFolderCallback(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lpData);
