@@ -1,5 +1,6 @@
 #include "app/SetupApp.h"
 
+#include "app/SafeDllLoading.h"
 #include "pages/WelcomePage.h"
 #include "res/resource.h"
 
@@ -9,8 +10,10 @@ BEGIN_MESSAGE_MAP(CSetupApp, CWinApp)
     ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
+// Runs during static initialisation, before anything can load a DLL on demand.
 CSetupApp::CSetupApp()
 {
+    RestrictDllSearchPath();
 }
 
 BOOL CSetupApp::InitInstance()

@@ -1,0 +1,9 @@
+// Keeps planted DLLs out of the installer: installers run from download folders, where a DLL with
+// a system DLL's name may lie beside them.
+#pragma once
+
+// Restricts the search for DLLs loaded on demand to the system folder where the system can do
+// that (SetDefaultDllDirectories), else takes the application's folder out of the search
+// (SetDllDirectoryA("")); on older systems it does nothing. Both calls are looked up at run time.
+// On Windows Vista the first is skipped: the shell link object then fails to be created.
+void RestrictDllSearchPath();
