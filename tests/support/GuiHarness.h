@@ -1,0 +1,59 @@
+// GUI test harness: drives the real installer under Wine from the GoogleTest process, in the same
+// sandboxed prefix, and looks at what it leaves in the registry and on disk.
+//
+// How to use:
+//
+//   #include "tests/support/GuiHarness.h"
+//   using namespace harness;
+//
+//   class WelcomePageTest : public InstallerTest {};      // SetUp and TearDown reset the sandbox
+//
+//   TEST_F(WelcomePageTest, Something)
+//   {
+//       HWND hPage = StartInstallerAndWaitFor(kWelcomeCaption);   // fails the test on timeout
+//       ASSERT_TRUE(hPage != NULL);
+//       EXPECT_EQ(ControlText(hPage, 1013), "C:\\KAVRINTO");
+//       ASSERT_TRUE(ReplaceText(Control(hPage, 1013), "D:\\"));
+//       ASSERT_TRUE(ClickButton(hPage, 1002));                    // posted: handlers may block
+//       ASSERT_TRUE(WaitForVisibleWindow(m_installer.Id(), kDriverCaption) != NULL);
+//       EXPECT_EQ(ReadSetting("FilePath").Text(), "D:\\KAVRINTO");
+//   }
+//
+// Waiting. Nothing here sleeps for a fixed time: WaitUntil(condition, ms) polls every 50 ms and
+// says whether the condition came true in time. kWaitMs (30 s) is the bound for a window or a
+// value to appear; pass a longer one where a step is known to be slow.
+//
+// Sandbox (Sandbox.h). ResetSandbox() ends every installer and driver-setup process that the
+// harness started (also those left by an earlier run), deletes HKCU\Software\Velmora, the folders
+// C:\KAVRINTO, C:\Driver, the scratch and working folders, the contents of the sandbox's D: drive
+// and the desktop's KAVRINTO.LNK. Pass further paths to remove them too. ScratchFolder() is an
+// empty folder for logs and fixtures, wiped by every reset.
+//
+// The installer (InstallerProcess.h). CInstallerProcess::Start copies the built installer
+// ($KAVRINTO_INSTALLER) to C:\setup-under-test\ and starts it there with WorkingFolder() as its
+// current directory and extra "NAME=value" environment entries (for example
+// "KAVRINTO_STANDIN_EXIT=auto", "KAVRINTO_STANDIN_LOG=C:\\harness-scratch\\standin.log").
+// WaitForExit gives the exit code; Kill ends it; the destructor kills it when still running.
+//
+// Windows and controls (WindowDriver.h), all across processes:
+//   FindTopWindow / WaitForVisibleWindow / WaitForWindowGone by exact caption (CP949 bytes for
+//   Korean captions), VisibleTopWindows of a process, Control(page, id), ControlText (WM_GETTEXT),
+//   Style / ExStyle, IsControlEnabled / IsControlVisible, WindowRect, ClassName, FindChildOfClass.
+// Input, all posted so that a blocking handler cannot block the test:
+//   ClickButton (BM_CLICK), TypeText / ReplaceText (WM_CHAR), PostKey (WM_KEYDOWN/WM_KEYUP to
+//   the focused control or any window), PostCommand (WM_COMMAND IDOK / IDCANCEL / ...),
+//   RequestClose (WM_SYSCOMMAND SC_CLOSE), PostCloseMessage (WM_CLOSE), PostAltF4.
+//   FlushPostedMessages(page) returns once everything posted to the page's thread before it has
+//   been handled: use it before checking that an input changed nothing. IsResponsive(page) asks
+//   with WM_NULL and a short timeout whether the page's thread handles messages.
+//
+// Registry and files (Sandbox.h): ReadRegValue (type and raw bytes), ReadSetting (a value of
+// HKCU\Software\Velmora\KAVRINTO), RegKeyExists, StoredKeyName (letter case as stored),
+// PathExists, IsFolder, FileSize, ReadFileBytes, FilesEqual, DesktopFolder, UnixPathToWindows.
+#pragma once
+
+#include "tests/support/InstallerProcess.h"
+#include "tests/support/InstallerTest.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
+#include "tests/support/WindowDriver.h"

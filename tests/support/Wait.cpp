@@ -1,0 +1,19 @@
+#include "tests/support/Wait.h"
+
+namespace harness {
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+{
+    DWORD dwStart = ::GetTickCount();
+    for (;;)
+    {
+        if (condition())
+            return true;
+        if (::GetTickCount() - dwStart >= timeoutMs)
+            return condition();
+        // The one sleep of the harness: the poll interval of a wait for a condition.
+        ::Sleep(kPollMs);
+    }
+}
+
+}  // namespace harness

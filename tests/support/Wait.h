@@ -1,0 +1,24 @@
+// Waiting for a condition instead of sleeping: the harness's one way to let time pass.
+//
+//   bool bShown = harness::WaitUntil([&] { return IsWindowVisible(hPage) != 0; });
+//   bool bGone  = harness::WaitUntil([&] { return !PathExists(p); }, 5000);
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace harness {
+
+// Bound for a window, a file or a value to appear or change.
+const DWORD kWaitMs = 30000;
+// Bound for a process to end once it has been asked to.
+const DWORD kExitWaitMs = 60000;
+// Interval between two tests of a condition.
+const DWORD kPollMs = 50;
+
+// Tests condition at once and then every kPollMs until it is true or timeoutMs have passed.
+// True when the condition came true in time.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kWaitMs);
+
+}  // namespace harness

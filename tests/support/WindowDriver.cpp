@@ -1,0 +1,290 @@
+#include "tests/support/WindowDriver.h"
+
+namespace harness {
+
+namespace {
+
+struct CTopWindowSearch
+{
+    DWORD dwProcessId;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectTopWindow(HWND hWnd, LPARAM lParam)
+{
+    CTopWindowSearch* pSearch = reinterpret_cast<CTopWindowSearch*>(lParam);
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+    if (dwProcessId == pSearch->dwProcessId)
+        pSearch->found.push_back(hWnd);
+    return TRUE;
+}
+
+BOOL CALLBACK CollectChild(HWND hWnd, LPARAM lParam)
+{
+    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+    return TRUE;
+}
+
+bool SendWithTimeout(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, DWORD_PTR* pResult,
+                     DWORD timeoutMs = kSendTimeoutMs)
+{
+    DWORD_PTR result = 0;
+    bool bAnswered = ::SendMessageTimeoutA(hWnd, uMsg, wParam, lParam,
+                                           SMTO_BLOCK | SMTO_ABORTIFHUNG, timeoutMs,
+                                           &result) != 0;
+    if (pResult != NULL)
+        *pResult = result;
+    return bAnswered;
+}
+
+}  // namespace
+
+std::vector<HWND> TopWindows(DWORD dwProcessId)
+{
+    CTopWindowSearch search;
+    search.dwProcessId = dwProcessId;
+    ::EnumWindows(CollectTopWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> VisibleTopWindows(DWORD dwProcessId)
+{
+    std::vector<HWND> all = TopWindows(dwProcessId);
+    std::vector<HWND> visible;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (::IsWindowVisible(all[i]))
+            visible.push_back(all[i]);
+    return visible;
+}
+
+HWND FindTopWindow(DWORD dwProcessId, const std::string& caption)
+{
+    std::vector<HWND> all = TopWindows(dwProcessId);
+    for (size_t i = 0; i < all.size(); ++i)
+        if (Caption(all[i]) == caption)
+            return all[i];
+    return NULL;
+}
+
+HWND WaitForVisibleWindow(DWORD dwProcessId, const std::string& caption, DWORD timeoutMs)
+{
+    HWND hFound = NULL;
+    WaitUntil(
+        [&] {
+            std::vector<HWND> visible = VisibleTopWindows(dwProcessId);
+            for (size_t i = 0; i < visible.size(); ++i)
+                if (Caption(visible[i]) == caption)
+                {
+                    hFound = visible[i];
+                    return true;
+                }
+            return false;
+        },
+        timeoutMs);
+    return hFound;
+}
+
+bool WaitForWindowGone(DWORD dwProcessId, const std::string& caption, DWORD timeoutMs)
+{
+    return WaitUntil(
+        [&] {
+            std::vector<HWND> visible = VisibleTopWindows(dwProcessId);
+            for (size_t i = 0; i < visible.size(); ++i)
+                if (Caption(visible[i]) == caption)
+                    return false;
+            return true;
+        },
+        timeoutMs);
+}
+
+HWND Control(HWND hDialog, int nId)
+{
+    return ::GetDlgItem(hDialog, nId);
+}
+
+std::string Caption(HWND hWnd)
+{
+    char szText[1024];
+    int cch = ::GetWindowTextA(hWnd, szText, sizeof(szText));
+    return std::string(szText, cch > 0 ? cch : 0);
+}
+
+std::string WindowText(HWND hWnd)
+{
+    DWORD_PTR cchLength = 0;
+    if (hWnd == NULL || !SendWithTimeout(hWnd, WM_GETTEXTLENGTH, 0, 0, &cchLength))
+        return std::string();
+    std::vector<char> buffer(cchLength + 1, '\0');
+    DWORD_PTR cchCopied = 0;
+    if (!SendWithTimeout(hWnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(&buffer[0]),
+                         &cchCopied))
+        return std::string();
+    return std::string(&buffer[0], cchCopied < buffer.size() ? cchCopied : buffer.size() - 1);
+}
+
+std::string ControlText(HWND hDialog, int nId)
+{
+    return WindowText(Control(hDialog, nId));
+}
+
+std::string ClassName(HWND hWnd)
+{
+    char szClass[256];
+    int cch = ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+    return std::string(szClass, cch > 0 ? cch : 0);
+}
+
+DWORD Style(HWND hWnd)
+{
+    return (DWORD)::GetWindowLongA(hWnd, GWL_STYLE);
+}
+
+DWORD ExStyle(HWND hWnd)
+{
+    return (DWORD)::GetWindowLongA(hWnd, GWL_EXSTYLE);
+}
+
+bool IsControlEnabled(HWND hDialog, int nId)
+{
+    HWND hControl = Control(hDialog, nId);
+    return hControl != NULL && ::IsWindowEnabled(hControl);
+}
+
+bool IsControlVisible(HWND hDialog, int nId)
+{
+    HWND hControl = Control(hDialog, nId);
+    return hControl != NULL && ::IsWindowVisible(hControl);
+}
+
+RECT WindowRect(HWND hWnd)
+{
+    RECT rect = {0, 0, 0, 0};
+    ::GetWindowRect(hWnd, &rect);
+    return rect;
+}
+
+std::vector<HWND> ChildWindows(HWND hParent)
+{
+    std::vector<HWND> children;
+    ::EnumChildWindows(hParent, CollectChild, reinterpret_cast<LPARAM>(&children));
+    return children;
+}
+
+HWND FindChildOfClass(HWND hParent, const char* pszClass)
+{
+    std::vector<HWND> children = ChildWindows(hParent);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (::lstrcmpiA(ClassName(children[i]).c_str(), pszClass) == 0)
+            return children[i];
+    return NULL;
+}
+
+HWND FocusedWindow(HWND hAnyWindow)
+{
+    GUITHREADINFO info;
+    ZeroMemory(&info, sizeof(info));
+    info.cbSize = sizeof(info);
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(hAnyWindow, NULL), &info))
+        return NULL;
+    return info.hwndFocus;
+}
+
+bool ClickButton(HWND hDialog, int nId)
+{
+    return ClickWindow(Control(hDialog, nId));
+}
+
+bool ClickWindow(HWND hButton)
+{
+    return hButton != NULL && ::PostMessageA(hButton, BM_CLICK, 0, 0) != 0;
+}
+
+bool TypeText(HWND hEdit, const std::string& text)
+{
+    if (hEdit == NULL)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!::PostMessageA(hEdit, WM_CHAR, (WPARAM)(unsigned char)text[i], 1))
+            return false;
+    return true;
+}
+
+bool ReplaceText(HWND hEdit, const std::string& text)
+{
+    if (hEdit == NULL || !::PostMessageA(hEdit, EM_SETSEL, 0, -1))
+        return false;
+    if (text.empty())
+        return ::PostMessageA(hEdit, WM_CHAR, VK_BACK, 1) != 0;
+    return TypeText(hEdit, text);
+}
+
+bool PostKey(HWND hTarget, UINT vk)
+{
+    if (hTarget == NULL)
+        return false;
+    HWND hFocus = FocusedWindow(hTarget);
+    if (hFocus != NULL && (hFocus == hTarget || ::IsChild(hTarget, hFocus)))
+        hTarget = hFocus;
+    UINT scanCode = ::MapVirtualKeyA(vk, 0);
+    LPARAM lDown = 1 | (scanCode << 16);
+    LPARAM lUp = lDown | (1u << 30) | (1u << 31);
+    return ::PostMessageA(hTarget, WM_KEYDOWN, vk, lDown) &&
+           ::PostMessageA(hTarget, WM_KEYUP, vk, lUp);
+}
+
+bool PostCommand(HWND hDialog, int nId)
+{
+    HWND hControl = Control(hDialog, nId);
+    return ::PostMessageA(hDialog, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(hControl)) != 0;
+}
+
+bool RequestClose(HWND hWnd)
+{
+    return ::PostMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0) != 0;
+}
+
+bool PostCloseMessage(HWND hWnd)
+{
+    return ::PostMessageA(hWnd, WM_CLOSE, 0, 0) != 0;
+}
+
+bool PostAltF4(HWND hWnd)
+{
+    UINT scanCode = ::MapVirtualKeyA(VK_F4, 0);
+    LPARAM lDown = 1 | (scanCode << 16) | (1u << 29);  // bit 29: Alt is held
+    LPARAM lUp = lDown | (1u << 30) | (1u << 31);
+    return ::PostMessageA(hWnd, WM_SYSKEYDOWN, VK_F4, lDown) &&
+           ::PostMessageA(hWnd, WM_SYSKEYUP, VK_F4, lUp);
+}
+
+bool IsResponsive(HWND hWnd, DWORD timeoutMs)
+{
+    return SendWithTimeout(hWnd, WM_NULL, 0, 0, NULL, timeoutMs);
+}
+
+bool FlushPostedMessages(HWND hWnd, DWORD timeoutMs)
+{
+    // Posted messages of one thread are handled in the order they were posted, so once the
+    // posted limit shows, everything posted before it has been handled.
+    HWND hEdit = ::lstrcmpiA(ClassName(hWnd).c_str(), "Edit") == 0 ? hWnd
+                                                                  : FindChildOfClass(hWnd, "Edit");
+    DWORD_PTR originalLimit = 0;
+    if (hEdit == NULL || !SendWithTimeout(hEdit, EM_GETLIMITTEXT, 0, 0, &originalLimit))
+        return false;
+    const DWORD_PTR markerLimit = originalLimit == 54321 ? 54320 : 54321;
+    if (!::PostMessageA(hEdit, EM_SETLIMITTEXT, markerLimit, 0))
+        return false;
+    bool bFlushed = WaitUntil(
+        [&] {
+            DWORD_PTR limit = 0;
+            return SendWithTimeout(hEdit, EM_GETLIMITTEXT, 0, 0, &limit) && limit == markerLimit;
+        },
+        timeoutMs);
+    if (bFlushed)
+        SendWithTimeout(hEdit, EM_SETLIMITTEXT, originalLimit, 0, NULL);
+    return bFlushed;
+}
+
+}  // namespace harness

@@ -1,0 +1,91 @@
+// Finding, reading and driving the windows of another process of the sandbox.
+//
+//   HWND hPage = harness::WaitForVisibleWindow(pid, "KAVRINTO Setup - Welcome!!");
+//   std::string folder = harness::ControlText(hPage, 1013);
+//   harness::ReplaceText(harness::Control(hPage, 1013), "D:\\Tools");
+//   harness::ClickButton(hPage, 1002);
+//
+// Captions are compared as exact bytes in the ANSI code page (949 in the sandbox). Top-level
+// captions are read without sending a message, so a busy installer cannot block the test;
+// control texts are read with WM_GETTEXT (GetWindowTextA cannot read another process's edit
+// control) under a timeout, and come back empty when the control's thread is busy.
+// Input is posted, never sent, so that a handler that blocks does not block the test.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/Wait.h"
+
+namespace harness {
+
+// Bound for one message sent to another process's window (WM_GETTEXT, WM_NULL, ...).
+const DWORD kSendTimeoutMs = 5000;
+
+// --- Finding windows
+
+// The top-level windows of process dwProcessId, visible or not, in z-order.
+std::vector<HWND> TopWindows(DWORD dwProcessId);
+// The visible ones among them.
+std::vector<HWND> VisibleTopWindows(DWORD dwProcessId);
+// A top-level window of the process whose caption is exactly caption, visible or not; NULL if none.
+HWND FindTopWindow(DWORD dwProcessId, const std::string& caption);
+// Waits until such a window exists and is visible; NULL on timeout.
+HWND WaitForVisibleWindow(DWORD dwProcessId, const std::string& caption,
+                          DWORD timeoutMs = kWaitMs);
+// Waits until no visible top-level window of the process has that caption.
+bool WaitForWindowGone(DWORD dwProcessId, const std::string& caption, DWORD timeoutMs = kWaitMs);
+
+// --- Reading windows
+
+HWND Control(HWND hDialog, int nId);
+// The caption of a window as the system keeps it (no message sent).
+std::string Caption(HWND hWnd);
+// A window's text by WM_GETTEXT; empty when it has none or does not answer in time.
+std::string WindowText(HWND hWnd);
+std::string ControlText(HWND hDialog, int nId);
+std::string ClassName(HWND hWnd);
+DWORD Style(HWND hWnd);
+DWORD ExStyle(HWND hWnd);
+bool IsControlEnabled(HWND hDialog, int nId);
+bool IsControlVisible(HWND hDialog, int nId);
+RECT WindowRect(HWND hWnd);
+// The first child (at any depth) of the given window class, compared case-insensitively.
+HWND FindChildOfClass(HWND hParent, const char* pszClass);
+// The children (at any depth) of a window.
+std::vector<HWND> ChildWindows(HWND hParent);
+// The window that has the keyboard focus in the thread of hAnyWindow; NULL if none.
+HWND FocusedWindow(HWND hAnyWindow);
+
+// --- Input (all posted)
+
+// Clicks a push button of a dialog (BM_CLICK).
+bool ClickButton(HWND hDialog, int nId);
+bool ClickWindow(HWND hButton);
+// Types text into a control, one WM_CHAR per byte, as the keyboard would.
+bool TypeText(HWND hEdit, const std::string& text);
+// Selects all of an edit control's text and types text over it (an empty text deletes it).
+bool ReplaceText(HWND hEdit, const std::string& text);
+// A key press (WM_KEYDOWN, WM_KEYUP) posted to hTarget, or to the focused window of hTarget's
+// thread when hTarget is a dialog with a focused control.
+bool PostKey(HWND hTarget, UINT vk);
+// WM_COMMAND with the given identifier, as a button or the dialog manager sends it.
+bool PostCommand(HWND hDialog, int nId);
+// The close request of the window menu and Alt+F4 (WM_SYSCOMMAND SC_CLOSE).
+bool RequestClose(HWND hWnd);
+bool PostCloseMessage(HWND hWnd);
+// Alt+F4 as the keyboard gives it (WM_SYSKEYDOWN VK_F4 with Alt held).
+bool PostAltF4(HWND hWnd);
+
+// --- Synchronising with the other process
+
+// True when hWnd's thread answers WM_NULL within timeoutMs (it is not busy in a handler).
+bool IsResponsive(HWND hWnd, DWORD timeoutMs = 500);
+// Returns true once every message posted to hWnd's thread before this call has been handled.
+// It posts a change of an edit control's text limit (the first edit control of hWnd, or hWnd
+// itself), waits until it shows, and puts the limit back; nothing else changes.
+bool FlushPostedMessages(HWND hWnd, DWORD timeoutMs = kWaitMs);
+
+}  // namespace harness
