@@ -29,13 +29,11 @@ static BOOL BuildProgramPath(char* szProgram)
 
 void InstallMainProgram(const char* pszInstallFolder)
 {
-    // A folder too long for the buffer reads as empty; that is no reason to fall back to the
-    // default folder.
-    if (strlen(pszInstallFolder) >= MAX_PATH)
-        return;
     char szProgram[MAX_PATH];
-    ReadSettingWithDefault(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue, pszInstallFolder,
-                           szProgram, sizeof(szProgram));
+    if (!ReadSettingWithDefault(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue, pszInstallFolder,
+                                szProgram, sizeof(szProgram)) &&
+        strlen(pszInstallFolder) >= sizeof(szProgram))
+        return;  // the default was refused for its length: no reason for the fallback folder
     if (!BuildProgramPath(szProgram))
         return;
 
