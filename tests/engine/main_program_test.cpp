@@ -1,0 +1,507 @@
+// The main program installation and its desktop shortcut, on the sandboxed prefix's drives and
+// registry. The shell's "Desktop" folder is pointed at a folder of the test's own for each test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ShellLinkFile.h"
+#include "TestSupport.h"
+#include "engine/MainProgram.h"
+#include "engine/Settings.h"
+#include "payload/PayloadTable.h"
+
+namespace {
+
+const char kShellFoldersKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const DWORD kMainProgramSize = 331776;
+
+Bytes MainProgramBytes()
+{
+    const PayloadItem& item = g_payloadTable[kMainProgramItem];
+    return Bytes(item.pContent, item.pContent + item.nLength);
+}
+
+// Moves an existing folder out of the way for the test's lifetime, then puts it back.
+class CFolderSetAside
+{
+public:
+    explicit CFolderSetAside(const std::string& path)
+        : m_path(path), m_aside(path + ".set-aside-by-engine-test"), m_bMoved(false)
+    {
+        if (FolderExists(m_path))
+        {
+            DeleteTree(m_aside);
+            m_bMoved = MoveFileA(m_path.c_str(), m_aside.c_str()) != 0;
+        }
+    }
+    ~CFolderSetAside()
+    {
+        DeleteTree(m_path);
+        if (m_bMoved)
+            MoveFileA(m_aside.c_str(), m_path.c_str());
+    }
+    bool IsClear() const { return !FolderExists(m_path); }
+
+private:
+    std::string m_path;
+    std::string m_aside;
+    bool m_bMoved;
+};
+
+// The target as the link object stores it: the shell folds a doubled backslash into one.
+std::string ResolvedTarget(const std::string& target)
+{
+    std::string resolved;
+    for (size_t i = 0; i < target.size(); ++i)
+    {
+        if (!(target[i] == '\\' && !resolved.empty() && resolved[resolved.size() - 1] == '\\'))
+            resolved.push_back(target[i]);
+    }
+    return resolved;
+}
+
+class MainProgramTest : public ::testing::Test
+{
+protected:
+    // Wine's first CoInitialize in a process rewrites the shell's "Shell Folders" values from
+    // its own profile; done once here, it cannot undo a test's own "Desktop" value later.
+    static void SetUpTestSuite()
+    {
+        if (SUCCEEDED(CoInitialize(NULL)))
+            CoUninitialize();
+    }
+
+    MainProgramTest()
+        : m_settings(HKEY_CURRENT_USER, kSettingsKey),
+          m_desktopValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop"),
+          m_defaultFolder("C:\\KAVRINTO"), m_driveRootFolder("D:\\KAVRINTO")
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_settings.IsSaved());
+        ASSERT_TRUE(m_defaultFolder.IsClear());
+        ASSERT_TRUE(m_driveRootFolder.IsClear());
+        ASSERT_TRUE(DeleteTree(m_root));
+        ASSERT_TRUE(CreateFolderPath(m_desktop));
+        ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
+                                  BytesOf(m_desktop, true)));
+        ASSERT_FALSE(FileExists("C:\\KAVRINTO.LNK"));
+        ASSERT_FALSE(FileExists("D:\\KAVRINTO.LNK"));
+        ASSERT_EQ(kMainProgramSize, g_payloadTable[kMainProgramItem].nLength);
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(DeleteTree(m_root));
+        // A shortcut saved at a drive root would mean the desktop folder was taken as empty.
+        EXPECT_FALSE(FileExists("C:\\KAVRINTO.LNK"));
+        EXPECT_FALSE(FileExists("D:\\KAVRINTO.LNK"));
+        DeleteTree("C:\\KAVRINTO.LNK");
+        DeleteTree("D:\\KAVRINTO.LNK");
+    }
+
+    void SetFilePath(const std::string& folder)
+    {
+        ASSERT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue,
+                                  folder.c_str()));
+    }
+
+    std::string ShortcutPath() const { return m_desktop + "\\KAVRINTO.LNK"; }
+
+    // The shortcut on the test's desktop, read through the shell and from its bytes.
+    void ExpectShortcut(const std::string& target, const std::string& workingDirectory)
+    {
+        SCOPED_TRACE("shortcut to " + target);
+        ASSERT_TRUE(FileExists(ShortcutPath()));
+
+        LinkThroughShell viaShell = LoadLinkThroughShell(ShortcutPath());
+        ASSERT_EQ(S_OK, viaShell.hrLoad);
+        EXPECT_EQ(ResolvedTarget(target), viaShell.path);
+        EXPECT_EQ(workingDirectory, viaShell.workingDirectory);
+        EXPECT_EQ("KAVRINTO", viaShell.description);
+        EXPECT_EQ(target, viaShell.iconLocation);
+        EXPECT_EQ(0, viaShell.nIconIndex);
+        EXPECT_EQ("", viaShell.arguments);
+        EXPECT_EQ(SW_SHOWNORMAL, viaShell.nShowCommand);
+        EXPECT_EQ(0, viaShell.wHotKey);
+
+        ParsedLinkFile parsed = ParseLinkFile(ReadFileBytes(ShortcutPath()));
+        ASSERT_TRUE(parsed.bValid);
+        EXPECT_TRUE(parsed.dwLinkFlags & kHasName);
+        EXPECT_TRUE(parsed.dwLinkFlags & kHasWorkingDir);
+        EXPECT_TRUE(parsed.dwLinkFlags & kHasIconLocation);
+        EXPECT_FALSE(parsed.dwLinkFlags & kHasArguments);
+        EXPECT_EQ("KAVRINTO", parsed.name);
+        EXPECT_EQ(workingDirectory, parsed.workingDirectory);
+        EXPECT_EQ(target, parsed.iconLocation);
+        EXPECT_EQ(0, parsed.nIconIndex);
+        EXPECT_EQ((DWORD)SW_SHOWNORMAL, parsed.dwShowCommand);
+        EXPECT_EQ(0, parsed.wHotKey);
+        if (parsed.dwLinkFlags & kHasLinkInfo)
+        {
+            EXPECT_EQ(ResolvedTarget(target), parsed.localBasePath);
+        }
+    }
+
+    void ExpectMainProgramAt(const std::string& path)
+    {
+        bool bExists = false;
+        Bytes written = ReadFileBytes(path, &bExists);
+        ASSERT_TRUE(bExists) << path;
+        EXPECT_EQ(kMainProgramSize, written.size());
+        EXPECT_TRUE(written == MainProgramBytes()) << path << " differs from payload item 22";
+    }
+
+    CRegistryKeySnapshot m_settings;
+    CRegistryValueSnapshot m_desktopValue;
+    CFolderSetAside m_defaultFolder;
+    CFolderSetAside m_driveRootFolder;
+    const std::string m_root = "D:\\engine-main-test";
+    const std::string m_desktop = m_root + "\\Desktop";
+};
+
+TEST_F(MainProgramTest, WritesProgramIntoStoredFolderWithShortcut)
+{
+    ASSERT_TRUE(CreateFolderPath("D:\\KAVRINTO"));
+    ASSERT_TRUE(CreateFolderPath(m_root + "\\Argument"));
+    SetFilePath("D:\\KAVRINTO");
+
+    InstallMainProgram((m_root + "\\Argument").c_str());
+
+    ExpectMainProgramAt("D:\\KAVRINTO\\KAVRINTO.exe");
+    EXPECT_FALSE(FileExists(m_root + "\\Argument\\KAVRINTO.exe"));
+    ExpectShortcut("D:\\KAVRINTO\\KAVRINTO.exe", "D:\\KAVRINTO");
+}
+
+// "C:\Tools\" style: two backslashes before the file name, the working directory is the stored
+// text itself, trailing backslash included.
+TEST_F(MainProgramTest, TrailingBackslashInFilePath)
+{
+    const std::string folder = m_root + "\\Tools\\";
+    ASSERT_TRUE(CreateFolderPath(m_root + "\\Tools"));
+    SetFilePath(folder);
+
+    InstallMainProgram("D:\\KAVRINTO");
+
+    ExpectMainProgramAt(m_root + "\\Tools\\KAVRINTO.exe");
+    ExpectShortcut(folder + "\\KAVRINTO.exe", folder);
+}
+
+// A "FilePath" that reads empty gives the fixed path, written only if its folder exists.
+TEST_F(MainProgramTest, EmptyFilePathGivesFixedPath)
+{
+    struct EmptyCase
+    {
+        const char* pszName;
+        bool bStoreEmpty;
+        const char* pszArgument;
+    };
+    const EmptyCase cases[] = {
+        { "stored empty", true, "D:\\KAVRINTO" },
+        { "missing, install folder empty", false, "" },
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const EmptyCase& c = cases[i];
+        SCOPED_TRACE(c.pszName);
+        if (c.bStoreEmpty)
+        {
+            SetFilePath("");
+        }
+        else
+        {
+            ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
+        }
+        ASSERT_TRUE(CreateFolderPath("D:\\KAVRINTO"));
+
+        InstallMainProgram(c.pszArgument);
+        EXPECT_FALSE(FolderExists("C:\\KAVRINTO"));
+        EXPECT_FALSE(FileExists("D:\\KAVRINTO\\KAVRINTO.exe"));
+        ExpectShortcut("C:\\KAVRINTO\\KAVRINTO.exe", "C:\\KAVRINTO");
+        ASSERT_TRUE(DeleteTree(ShortcutPath()));
+
+        ASSERT_TRUE(CreateDirectoryA("C:\\KAVRINTO", NULL));
+        InstallMainProgram(c.pszArgument);
+        ExpectMainProgramAt("C:\\KAVRINTO\\KAVRINTO.exe");
+        ExpectShortcut("C:\\KAVRINTO\\KAVRINTO.exe", "C:\\KAVRINTO");
+        ASSERT_TRUE(DeleteTree("C:\\KAVRINTO"));
+        ASSERT_TRUE(DeleteTree("D:\\KAVRINTO"));
+    }
+}
+
+// A "FilePath" that cannot be read gives the program path built from the install folder.
+TEST_F(MainProgramTest, UnreadableFilePathUsesInstallFolder)
+{
+    struct UnreadableCase
+    {
+        const char* pszName;
+        bool bDeleteKey;
+        bool bStore;
+        DWORD dwType;
+        Bytes data;
+    };
+    const UnreadableCase cases[] = {
+        { "key missing", true, false, REG_NONE, Bytes() },
+        { "value missing", false, false, REG_NONE, Bytes() },
+        { "300 characters", false, true, REG_SZ, BytesOf(std::string(300, 'p'), true) },
+        { "260 bytes without terminator", false, true, REG_BINARY,
+          BytesOf(std::string(260, 'p'), false) },
+    };
+    const std::string folder = m_root + "\\Installed";
+    ASSERT_TRUE(CreateFolderPath(folder));
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const UnreadableCase& c = cases[i];
+        SCOPED_TRACE(c.pszName);
+        if (c.bDeleteKey)
+        {
+            ASSERT_TRUE(DeleteKeyTree(HKEY_CURRENT_USER, kSettingsKey));
+        }
+        else if (c.bStore)
+        {
+            ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue, c.dwType,
+                                      c.data));
+        }
+        else
+        {
+            ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
+        }
+
+        InstallMainProgram(folder.c_str());
+
+        ExpectMainProgramAt(folder + "\\KAVRINTO.exe");
+        ExpectShortcut(folder + "\\KAVRINTO.exe", folder);
+        ASSERT_TRUE(DeleteTree(folder + "\\KAVRINTO.exe"));
+        ASSERT_TRUE(DeleteTree(ShortcutPath()));
+    }
+}
+
+TEST_F(MainProgramTest, ExistingFilesAreReplaced)
+{
+    const std::string folder = m_root + "\\Again";
+    ASSERT_TRUE(CreateFolderPath(folder));
+    ASSERT_TRUE(WriteFileBytes(folder + "\\KAVRINTO.exe", Bytes(400000, 0xAB)));
+    ASSERT_TRUE(WriteFileBytes(ShortcutPath(), Bytes(5000, 0xCD)));
+    SetFilePath(folder);
+
+    InstallMainProgram(folder.c_str());
+
+    ExpectMainProgramAt(folder + "\\KAVRINTO.exe");
+    ExpectShortcut(folder + "\\KAVRINTO.exe", folder);
+}
+
+TEST_F(MainProgramTest, ProgramInUseStaysAsItWasAndShortcutIsWritten)
+{
+    const std::string folder = m_root + "\\InUse";
+    const std::string program = folder + "\\KAVRINTO.exe";
+    const Bytes oldProgram = BytesOf("the program that is running", false);
+    ASSERT_TRUE(CreateFolderPath(folder));
+    ASSERT_TRUE(WriteFileBytes(program, oldProgram));
+    SetFilePath(folder);
+
+    // Held open for reading without write sharing, as by a running copy.
+    HANDLE hHeld = CreateFileA(program.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                               OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hHeld);
+    InstallMainProgram(folder.c_str());
+    CloseHandle(hHeld);
+
+    EXPECT_EQ(oldProgram, ReadFileBytes(program));
+    ExpectShortcut(program, folder);
+}
+
+// The program path is the folder, "\KAVRINTO.exe" (13 characters) and the terminator: a folder of
+// 246 characters fits MAX_PATH, one of 247 is refused, with nothing written anywhere and no
+// shortcut, and never replaced by the fixed path.
+TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
+{
+    const std::string prefix = m_root + "\\";
+    const std::string folder246 = prefix + std::string(246 - prefix.size(), 'L');
+    const std::string folder247 = prefix + std::string(247 - prefix.size(), 'M');
+    const std::string folder259 = prefix + std::string(259 - prefix.size(), 'N');
+    ASSERT_EQ(246u, folder246.size());
+    ASSERT_TRUE(CreateFolderPath(folder246));
+    ASSERT_TRUE(CreateFolderPath(folder247));
+    ASSERT_TRUE(CreateDirectoryA("C:\\KAVRINTO", NULL));
+
+    SetFilePath(folder246);
+    InstallMainProgram(folder246.c_str());
+    ExpectMainProgramAt(folder246 + "\\KAVRINTO.exe");
+    ExpectShortcut(folder246 + "\\KAVRINTO.exe", folder246);
+    ASSERT_TRUE(DeleteTree(ShortcutPath()));
+
+    struct RefusedCase
+    {
+        const char* pszName;
+        std::string filePath;  // "" leaves the value missing
+        std::string argument;
+    };
+    const RefusedCase cases[] = {
+        { "stored folder of 247 characters", folder247, m_root },
+        { "stored folder of 259 characters", folder259, m_root },
+        { "install folder of 300 characters, nothing stored", "", std::string(300, 'A') },
+        { "install folder of 260 characters, nothing stored", "", "C:\\" + std::string(257, 'B') },
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const RefusedCase& c = cases[i];
+        SCOPED_TRACE(c.pszName);
+        if (c.filePath.empty())
+        {
+            ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
+        }
+        else
+        {
+            SetFilePath(c.filePath);
+        }
+
+        InstallMainProgram(c.argument.c_str());
+
+        WIN32_FIND_DATAA found;
+        HANDLE hFind = FindFirstFileA((folder247 + "\\*").c_str(), &found);
+        ASSERT_NE(INVALID_HANDLE_VALUE, hFind);
+        int nEntries = 0;
+        do
+            ++nEntries;
+        while (FindNextFileA(hFind, &found));
+        FindClose(hFind);
+        EXPECT_EQ(2, nEntries) << "only . and .. in the 247-character folder";
+        EXPECT_FALSE(FileExists(m_root + "\\KAVRINTO.exe"));
+        EXPECT_FALSE(FileExists("C:\\KAVRINTO\\KAVRINTO.exe"));
+        EXPECT_FALSE(FileExists(ShortcutPath()));
+    }
+}
+
+TEST_F(MainProgramTest, NoDesktopFolderMakesNoShortcut)
+{
+    const std::string folder = m_root + "\\NoDesktop";
+    ASSERT_TRUE(CreateFolderPath(folder));
+    SetFilePath(folder);
+    struct DesktopCase
+    {
+        const char* pszName;
+        bool bDelete;
+        std::string desktop;
+    };
+    const DesktopCase cases[] = {
+        { "value missing", true, "" },
+        { "empty", false, "" },
+        { "247 characters", false, m_desktop + "\\" + std::string(247 - m_desktop.size() - 1, 'D') },
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const DesktopCase& c = cases[i];
+        SCOPED_TRACE(c.pszName);
+        if (c.bDelete)
+        {
+            ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop"));
+        }
+        else
+        {
+            ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
+                                      BytesOf(c.desktop, true)));
+        }
+        if (!c.desktop.empty())
+        {
+            ASSERT_TRUE(CreateFolderPath(c.desktop));
+        }
+
+        InstallMainProgram(folder.c_str());
+
+        ExpectMainProgramAt(folder + "\\KAVRINTO.exe");
+        EXPECT_FALSE(FileExists(ShortcutPath()));
+        if (!c.desktop.empty())
+        {
+            EXPECT_FALSE(FileExists(c.desktop + "\\KAVRINTO.LNK"));
+        }
+        ASSERT_TRUE(DeleteTree(folder + "\\KAVRINTO.exe"));
+    }
+}
+
+DWORD WINAPI InitialiseComOnFreshThread(LPVOID pResult)
+{
+    *(HRESULT*)pResult = CoInitialize(NULL);
+    if (SUCCEEDED(*(HRESULT*)pResult))
+        CoUninitialize();
+    return 0;
+}
+
+// After InstallMainProgram the calling thread's COM state is what it was before: a leaked
+// initialisation would make the next CoInitialize give S_FALSE, an extra CoUninitialize would
+// end the caller's own apartment.
+TEST_F(MainProgramTest, ComInitialisationIsBalanced)
+{
+    HRESULT hrFresh = E_FAIL;
+    HANDLE hThread = CreateThread(NULL, 0, InitialiseComOnFreshThread, &hrFresh, 0, NULL);
+    ASSERT_TRUE(hThread != NULL);
+    WaitForSingleObject(hThread, INFINITE);
+    CloseHandle(hThread);
+    ASSERT_EQ(S_OK, hrFresh);
+
+    const std::string folder = m_root + "\\Com";
+    ASSERT_TRUE(CreateFolderPath(folder));
+    struct ComCase
+    {
+        const char* pszName;
+        std::string filePath;
+        bool bDesktopKnown;
+    };
+    const ComCase cases[] = {
+        { "shortcut saved", folder, true },
+        { "no desktop folder", folder, false },
+        { "program path refused", folder + "\\" + std::string(250, 'R'), true },
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const ComCase& c = cases[i];
+        SCOPED_TRACE(c.pszName);
+        SetFilePath(c.filePath);
+        if (c.bDesktopKnown)
+        {
+            ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
+                                      BytesOf(m_desktop, true)));
+        }
+        else
+        {
+            ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop"));
+        }
+
+        // Uninitialised before, as a fresh thread.
+        ASSERT_EQ(hrFresh, CoInitialize(NULL));
+        CoUninitialize();
+        InstallMainProgram(folder.c_str());
+        HRESULT hrAfter = CoInitialize(NULL);
+        if (SUCCEEDED(hrAfter))
+            CoUninitialize();
+        EXPECT_EQ(hrFresh, hrAfter);
+
+        // The caller's own single-threaded apartment survives the call.
+        ASSERT_EQ(S_OK, CoInitialize(NULL));
+        InstallMainProgram(folder.c_str());
+        hrAfter = CoInitialize(NULL);
+        EXPECT_EQ(S_FALSE, hrAfter);
+        if (SUCCEEDED(hrAfter))
+            CoUninitialize();
+        CoUninitialize();
+
+        // A multithreaded apartment: CoInitialize fails inside and must not be balanced.
+        ASSERT_EQ(S_OK, CoInitializeEx(NULL, COINIT_MULTITHREADED));
+        InstallMainProgram(folder.c_str());
+        hrAfter = CoInitializeEx(NULL, COINIT_MULTITHREADED);
+        EXPECT_EQ(S_FALSE, hrAfter);
+        if (SUCCEEDED(hrAfter))
+            CoUninitialize();
+        CoUninitialize();
+
+        hrAfter = CoInitialize(NULL);
+        if (SUCCEEDED(hrAfter))
+            CoUninitialize();
+        EXPECT_EQ(hrFresh, hrAfter);
+    }
+    EXPECT_TRUE(FileExists(ShortcutPath()));
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// Install folder rules and folder creation, on the sandboxed prefix's drives.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "engine/InstallPaths.h"
+
+namespace {
+
+TEST(InstallFolderRule, ThreeCharacterTextGetsProductFolderAppended)
+{
+    struct RuleCase
+    {
+        const char* pszText;
+        const char* pszInstallFolder;
+        const char* pszDriverFolder;
+    };
+    const RuleCase cases[] = {
+        { "D:\\", "D:\\KAVRINTO", "D:\\KAVRINTO\\Driver" },
+        { "C:\\KAVRINTO", "C:\\KAVRINTO", "C:\\KAVRINTO\\Driver" },
+        { "abc", "abcKAVRINTO", "abcKAVRINTO\\Driver" },
+        { "C:", "C:", "C:\\Driver" },
+        { "", "", "\\Driver" },
+        { "C:\\Tools\\", "C:\\Tools\\", "C:\\Tools\\\\Driver" },
+        // Three bytes of narrow text, two characters in code page 949: "가a".
+        { "\xB0\xA1" "a", "\xB0\xA1" "aKAVRINTO", "\xB0\xA1" "aKAVRINTO\\Driver" },
+        // Four bytes, "가나": not three.
+        { "\xB0\xA1\xB3\xAA", "\xB0\xA1\xB3\xAA", "\xB0\xA1\xB3\xAA\\Driver" },
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const RuleCase& c = cases[i];
+        SCOPED_TRACE(std::string("folder text \"") + c.pszText + "\"");
+        CString strInstallFolder = InstallFolderFor(c.pszText);
+        EXPECT_STREQ(c.pszInstallFolder, strInstallFolder);
+        EXPECT_STREQ(c.pszDriverFolder, DriverFolderOf(strInstallFolder));
+    }
+    EXPECT_STREQ("C:\\KAVRINTO", kDefaultInstallFolder);
+}
+
+// Each test gets a folder of its own on D:, removed afterwards.
+class InstallFoldersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(DeleteTree(m_root));
+        ASSERT_TRUE(CreateDirectoryA(m_root.c_str(), NULL));
+    }
+    void TearDown() override { EXPECT_TRUE(DeleteTree(m_root)); }
+    const std::string m_root = "D:\\engine-folders-test";
+};
+
+TEST_F(InstallFoldersTest, CreatesInstallFolderThenDriverFolder)
+{
+    const std::string folder = m_root + "\\KAVRINTO";
+    CreateInstallFolders(folder.c_str());
+    EXPECT_TRUE(FolderExists(folder));
+    EXPECT_TRUE(FolderExists(folder + "\\Driver"));
+}
+
+TEST_F(InstallFoldersTest, ExistingFoldersAreLeftAsTheyAre)
+{
+    const std::string folder = m_root + "\\KAVRINTO";
+    ASSERT_TRUE(CreateFolderPath(folder + "\\Driver"));
+    ASSERT_TRUE(WriteFileBytes(folder + "\\Driver\\old.inf", BytesOf("old", false)));
+    CreateInstallFolders(folder.c_str());
+    EXPECT_TRUE(FolderExists(folder + "\\Driver"));
+    EXPECT_EQ(BytesOf("old", false), ReadFileBytes(folder + "\\Driver\\old.inf"));
+}
+
+TEST_F(InstallFoldersTest, MissingParentCreatesNeither)
+{
+    const std::string parent = m_root + "\\A";
+    CreateInstallFolders((parent + "\\B").c_str());
+    EXPECT_FALSE(FolderExists(parent));
+    EXPECT_FALSE(FolderExists(parent + "\\B"));
+}
+
+TEST_F(InstallFoldersTest, TrailingBackslashGivesTwoInARowForDriverFolder)
+{
+    const std::string folder = m_root + "\\Tools\\";
+    EXPECT_STREQ((folder + "\\Driver").c_str(), DriverFolderOf(folder.c_str()));
+    CreateInstallFolders(folder.c_str());
+    EXPECT_TRUE(FolderExists(m_root + "\\Tools"));
+    EXPECT_TRUE(FolderExists(m_root + "\\Tools\\Driver"));
+}
+
+// Texts that are not absolute folders: "" and "C:" fail to be created and their driver folders
+// land at the root of a drive. The current folder is moved to this test's folder on D: so that
+// the root of the current drive is D:\.
+TEST_F(InstallFoldersTest, DriveRelativeTextsCreateDriverFolderAtADriveRoot)
+{
+    char szSavedCurrent[MAX_PATH];
+    ASSERT_NE(0u, GetCurrentDirectoryA(sizeof(szSavedCurrent), szSavedCurrent));
+    // Wine may start a program in a current folder that it cannot enter again; the Windows
+    // folder is where it starts then.
+    char szWindows[MAX_PATH];
+    ASSERT_NE(0u, GetWindowsDirectoryA(szWindows, sizeof(szWindows)));
+    ASSERT_TRUE(SetCurrentDirectoryA(m_root.c_str()));
+    ASSERT_FALSE(FolderExists("D:\\Driver"));
+    CreateInstallFolders("");
+    EXPECT_TRUE(FolderExists("D:\\Driver"));
+    EXPECT_TRUE(DeleteTree("D:\\Driver"));
+
+    bool bHadCDriver = FolderExists("C:\\Driver");
+    CreateInstallFolders("C:");
+    EXPECT_TRUE(FolderExists("C:\\Driver"));
+    if (!bHadCDriver)
+    {
+        EXPECT_TRUE(DeleteTree("C:\\Driver"));
+    }
+    EXPECT_TRUE(SetCurrentDirectoryA(szSavedCurrent) || SetCurrentDirectoryA(szWindows));
+}
+
+}  // namespace
