@@ -42,7 +42,10 @@
 // Input, all posted so that a blocking handler cannot block the test:
 //   ClickButton (BM_CLICK), TypeText / ReplaceText (WM_CHAR), PostKey (WM_KEYDOWN/WM_KEYUP to
 //   the focused control or any window), PostCommand (WM_COMMAND IDOK / IDCANCEL / ...),
-//   RequestClose (WM_SYSCOMMAND SC_CLOSE), PostCloseMessage (WM_CLOSE), PostAltF4.
+//   RequestClose (WM_SYSCOMMAND SC_CLOSE), PostCloseMessage (WM_CLOSE), PostAltF4,
+//   FocusControl (WM_NEXTDLGCTL, as Tab). Tree views: TreeRoot / TreeFirstChild /
+//   TreeNextSibling / TreeSelection, ExpandTreeItem, SelectTreeItem (sent; the tree answers
+//   at once).
 //   FlushPostedMessages(page) returns once everything posted to the page's thread before it has
 //   been handled: use it before checking that an input changed nothing. IsResponsive(page) asks
 //   with WM_NULL and a short timeout whether the page's thread handles messages.

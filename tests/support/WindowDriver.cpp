@@ -190,6 +190,15 @@ HWND FocusedWindow(HWND hAnyWindow)
     return info.hwndFocus;
 }
 
+bool FocusControl(HWND hDialog, int nId, DWORD timeoutMs)
+{
+    HWND hControl = Control(hDialog, nId);
+    if (hControl == NULL ||
+        !::PostMessageA(hDialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hControl), TRUE))
+        return false;
+    return WaitUntil([&] { return FocusedWindow(hDialog) == hControl; }, timeoutMs);
+}
+
 bool ClickButton(HWND hDialog, int nId)
 {
     return ClickWindow(Control(hDialog, nId));
@@ -257,6 +266,49 @@ bool PostAltF4(HWND hWnd)
     LPARAM lUp = lDown | (1u << 30) | (1u << 31);
     return ::PostMessageA(hWnd, WM_SYSKEYDOWN, VK_F4, lDown) &&
            ::PostMessageA(hWnd, WM_SYSKEYUP, VK_F4, lUp);
+}
+
+static HTREEITEM TreeItem(HWND hTree, UINT uRelation, HTREEITEM hItem)
+{
+    DWORD_PTR result = 0;
+    if (!SendWithTimeout(hTree, TVM_GETNEXTITEM, uRelation, reinterpret_cast<LPARAM>(hItem),
+                         &result))
+        return NULL;
+    return reinterpret_cast<HTREEITEM>(result);
+}
+
+HTREEITEM TreeRoot(HWND hTree)
+{
+    return TreeItem(hTree, TVGN_ROOT, NULL);
+}
+
+HTREEITEM TreeFirstChild(HWND hTree, HTREEITEM hItem)
+{
+    return TreeItem(hTree, TVGN_CHILD, hItem);
+}
+
+HTREEITEM TreeNextSibling(HWND hTree, HTREEITEM hItem)
+{
+    return TreeItem(hTree, TVGN_NEXT, hItem);
+}
+
+HTREEITEM TreeSelection(HWND hTree)
+{
+    return TreeItem(hTree, TVGN_CARET, NULL);
+}
+
+bool ExpandTreeItem(HWND hTree, HTREEITEM hItem)
+{
+    return hItem != NULL &&
+           SendWithTimeout(hTree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(hItem), NULL);
+}
+
+bool SelectTreeItem(HWND hTree, HTREEITEM hItem)
+{
+    return hItem != NULL &&
+           SendWithTimeout(hTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(hItem),
+                           NULL) &&
+           TreeSelection(hTree) == hItem;
 }
 
 bool IsResponsive(HWND hWnd, DWORD timeoutMs)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
@@ -61,6 +62,10 @@ HWND FocusedWindow(HWND hAnyWindow);
 
 // --- Input (all posted)
 
+// Moves the keyboard focus to a control of a dialog as Tab would (WM_NEXTDLGCTL) and waits until
+// it has it.
+bool FocusControl(HWND hDialog, int nId, DWORD timeoutMs = kWaitMs);
+
 // Clicks a push button of a dialog (BM_CLICK).
 bool ClickButton(HWND hDialog, int nId);
 bool ClickWindow(HWND hButton);
@@ -78,6 +83,17 @@ bool RequestClose(HWND hWnd);
 bool PostCloseMessage(HWND hWnd);
 // Alt+F4 as the keyboard gives it (WM_SYSKEYDOWN VK_F4 with Alt held).
 bool PostAltF4(HWND hWnd);
+
+// --- Tree views (sent, not posted: the tree answers at once)
+
+// Item handles of another process's tree view, opaque here. NULL when there is none.
+HTREEITEM TreeRoot(HWND hTree);
+HTREEITEM TreeFirstChild(HWND hTree, HTREEITEM hItem);
+HTREEITEM TreeNextSibling(HWND hTree, HTREEITEM hItem);
+HTREEITEM TreeSelection(HWND hTree);
+// Expands an item (its children are filled in) and selects an item, as the user would.
+bool ExpandTreeItem(HWND hTree, HTREEITEM hItem);
+bool SelectTreeItem(HWND hTree, HTREEITEM hItem);
 
 // --- Synchronising with the other process
 

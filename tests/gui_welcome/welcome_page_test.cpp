@@ -1,0 +1,395 @@
+// The welcome page, driven from this process: what it shows, what keys and close requests do,
+// "Exit", "Browse" with the shell's folder browser, and "Next  >>" with the folders it prepares
+// and the hand-off to the driver page. The driver page's own "Next  >>" is never pressed here.
+#include <string>
+#include <vector>
+
+#include "tests/support/GuiHarness.h"
+
+using namespace harness;
+
+namespace {
+
+const int kExitButton = 1001;
+const int kNextButton = 1002;
+const int kInfoField = 1003;
+const int kFolderField = 1013;
+const int kBrowseButton = 1014;
+const int kDriverPathField = 1013;
+
+// "폴더 선택" (folder selection) in code page 949: the folder browser's caption.
+const char kBrowserCaption[] = "\xc6\xfa\xb4\xf5\x20\xbc\xb1\xc5\xc3";
+const char kDefaultFolder[] = "C:\\KAVRINTO";
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A REG_SZ as the installer stores it: the text and its terminator.
+std::string StoredText(const std::string& text)
+{
+    return std::string(text.c_str(), text.size() + 1);
+}
+
+}  // namespace
+
+class WelcomePageTest : public InstallerTest
+{
+protected:
+    void StartWelcomePage()
+    {
+        m_hPage = StartInstallerAndWaitFor(kWelcomeCaption);
+        ASSERT_TRUE(m_hPage != NULL);
+    }
+
+    // Types text over the folder field and waits until the field shows it.
+    void TypeFolder(const std::string& text)
+    {
+        ASSERT_TRUE(ReplaceText(Control(m_hPage, kFolderField), text));
+        ASSERT_TRUE(WaitUntil([&] { return ControlText(m_hPage, kFolderField) == text; }))
+            << "the folder field shows \"" << ControlText(m_hPage, kFolderField) << "\"";
+    }
+
+    // Presses "Browse" and waits for the folder browser.
+    HWND OpenBrowser()
+    {
+        EXPECT_TRUE(ClickButton(m_hPage, kBrowseButton));
+        HWND hBrowser = WaitForVisibleWindow(m_installer.Id(), kBrowserCaption);
+        EXPECT_TRUE(hBrowser != NULL) << "the folder browser did not open";
+        return hBrowser;
+    }
+
+    // Picks a folder in the browser's tree as the user would click through it, from My Computer
+    // down, and presses OK. Each item is recognised by the name that the browser puts into its
+    // edit box on selection ("... (D:)" for a drive). An empty folder picks My Computer itself.
+    // (The edit box takes typed text, but Wine's browser returns the tree's selection.)
+    void ChooseInBrowser(HWND hBrowser, const std::string& folder)
+    {
+        HWND hTree = FindChildOfClass(hBrowser, "SysTreeView32");
+        HWND hName = FindChildOfClass(hBrowser, "Edit");
+        ASSERT_TRUE(hTree != NULL && hName != NULL);
+        HTREEITEM hItem = TreeRoot(hTree);
+        ASSERT_TRUE(SelectTreeItem(hTree, hItem));
+
+        size_t start = 0;
+        while (start < folder.size())
+        {
+            size_t end = folder.find('\\', start);
+            if (end == std::string::npos)
+                end = folder.size();
+            std::string part = folder.substr(start, end - start);
+            start = end + 1;
+            bool bDrive = part.size() == 2 && part[1] == ':';
+            std::string wanted = bDrive ? "(" + part + ")" : part;
+
+            ASSERT_TRUE(ExpandTreeItem(hTree, hItem));
+            HTREEITEM hChild = TreeFirstChild(hTree, hItem);
+            for (; hChild != NULL; hChild = TreeNextSibling(hTree, hChild))
+            {
+                ASSERT_TRUE(SelectTreeItem(hTree, hChild));
+                std::string name = WindowText(hName);
+                bool bFound = bDrive ? EndsWith(name, wanted)
+                                     : ::lstrcmpiA(name.c_str(), wanted.c_str()) == 0;
+                if (bFound)
+                    break;
+            }
+            ASSERT_TRUE(hChild != NULL) << "no item \"" << wanted << "\" in the browser's tree";
+            hItem = hChild;
+        }
+        ASSERT_TRUE(IsControlEnabled(hBrowser, IDOK));
+        ASSERT_TRUE(ClickButton(hBrowser, IDOK));
+    }
+
+    // Waits until "Browse" has finished: the browser is gone, the folder field shows text and
+    // "FilePath" has been written.
+    void ExpectFolderFieldAfterBrowse(const std::string& text)
+    {
+        EXPECT_TRUE(WaitForWindowGone(m_installer.Id(), kBrowserCaption));
+        EXPECT_TRUE(WaitUntil([&] { return ControlText(m_hPage, kFolderField) == text; }))
+            << "the folder field shows \"" << ControlText(m_hPage, kFolderField) << "\"";
+        EXPECT_TRUE(WaitUntil([&] { return ReadSetting("FilePath").bExists; }));
+    }
+
+    HWND m_hPage = NULL;
+};
+
+TEST_F(WelcomePageTest, OpensAsTheOnlyWindowCentredWithItsTexts)
+{
+    StartWelcomePage();
+
+    std::vector<HWND> visible = VisibleTopWindows(m_installer.Id());
+    ASSERT_EQ(visible.size(), 1u);
+    EXPECT_EQ(visible[0], m_hPage);
+
+    DWORD dwStyle = Style(m_hPage);
+    const DWORD dwShown = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+    EXPECT_EQ(dwStyle & dwShown, dwShown);
+    EXPECT_EQ(dwStyle & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CHILD), 0u)
+        << std::hex << "style 0x" << dwStyle;
+    // A taskbar button: an unowned window with WS_EX_APPWINDOW.
+    EXPECT_NE(ExStyle(m_hPage) & WS_EX_APPWINDOW, 0u);
+    EXPECT_TRUE(::GetWindow(m_hPage, GW_OWNER) == NULL);
+
+    RECT page = WindowRect(m_hPage);
+    RECT work;
+    ASSERT_TRUE(::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_NEAR(page.left + page.right, work.left + work.right, 2) << "not centred across";
+    EXPECT_NEAR(page.top + page.bottom, work.top + work.bottom, 2) << "not centred down";
+
+    EXPECT_EQ(ControlText(m_hPage, kInfoField), "\r\nKAVRINTO \r\n USB Downloader Ver 1.3 \r\n");
+    EXPECT_EQ(ControlText(m_hPage, kFolderField), kDefaultFolder);
+    EXPECT_TRUE(IsControlEnabled(m_hPage, kNextButton));
+
+    // Opening stores nothing and creates nothing.
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kVendorKey));
+    EXPECT_FALSE(PathExists(kDefaultFolder));
+}
+
+// Enter, Esc and every way of asking the page to close must leave it as it was.
+struct CIgnoredInput
+{
+    const char* pszName;
+    bool (*pfnSend)(HWND hPage);
+};
+
+static bool PressEnterInFolderField(HWND hPage)
+{
+    return FocusControl(hPage, kFolderField) && PostKey(hPage, VK_RETURN);
+}
+static bool PressEscInFolderField(HWND hPage)
+{
+    return FocusControl(hPage, kFolderField) && PostKey(hPage, VK_ESCAPE);
+}
+// Esc where the focus is when the page opens.
+static bool PressEscAtStart(HWND hPage) { return PostKey(hPage, VK_ESCAPE); }
+static bool SendOkCommand(HWND hPage) { return PostCommand(hPage, IDOK); }
+static bool SendCancelCommand(HWND hPage) { return PostCommand(hPage, IDCANCEL); }
+static bool SendCloseCommand(HWND hPage) { return RequestClose(hPage); }
+static bool SendCloseMessage(HWND hPage) { return PostCloseMessage(hPage); }
+static bool PressAltF4(HWND hPage) { return PostAltF4(hPage); }
+
+class WelcomePageIgnoresTest : public WelcomePageTest,
+                               public ::testing::WithParamInterface<CIgnoredInput>
+{
+};
+
+TEST_P(WelcomePageIgnoresTest, LeavesThePageAsItWas)
+{
+    StartWelcomePage();
+    const std::string typed = "D:\\Typed";
+    TypeFolder(typed);
+    RECT before = WindowRect(m_hPage);
+
+    ASSERT_TRUE(GetParam().pfnSend(m_hPage));
+    ASSERT_TRUE(FlushPostedMessages(m_hPage));
+
+    EXPECT_TRUE(m_installer.IsRunning());
+    EXPECT_TRUE(IsResponsive(m_hPage));
+    std::vector<HWND> visible = VisibleTopWindows(m_installer.Id());
+    ASSERT_EQ(visible.size(), 1u);
+    EXPECT_EQ(visible[0], m_hPage);
+    RECT after = WindowRect(m_hPage);
+    EXPECT_TRUE(::EqualRect(&before, &after));
+    EXPECT_EQ(ControlText(m_hPage, kFolderField), typed);
+    EXPECT_TRUE(IsControlEnabled(m_hPage, kNextButton));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kVendorKey));
+    EXPECT_FALSE(PathExists(typed));
+}
+
+static const CIgnoredInput kIgnoredInputs[] = {
+    {"EnterInFolderField", PressEnterInFolderField},
+    {"EscInFolderField", PressEscInFolderField},
+    {"EscAtStart", PressEscAtStart},
+    {"OkCommand", SendOkCommand},
+    {"CancelCommand", SendCancelCommand},
+    {"SysCommandClose", SendCloseCommand},
+    {"CloseMessage", SendCloseMessage},
+    {"AltF4", PressAltF4},
+};
+
+INSTANTIATE_TEST_SUITE_P(KeysAndCloseRequests, WelcomePageIgnoresTest,
+                         ::testing::ValuesIn(kIgnoredInputs),
+                         [](const ::testing::TestParamInfo<CIgnoredInput>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+TEST_F(WelcomePageTest, ExitEndsTheProcessWithCodeZeroAndKeepsTheSettings)
+{
+    ASSERT_TRUE(MakeFolders("D:\\Tools"));
+    StartWelcomePage();
+    HWND hBrowser = OpenBrowser();
+    ASSERT_TRUE(hBrowser != NULL);
+    ChooseInBrowser(hBrowser, "D:\\Tools");
+    ExpectFolderFieldAfterBrowse("D:\\Tools");
+
+    ASSERT_TRUE(ClickButton(m_hPage, kExitButton));
+    DWORD dwExitCode = 1;
+    ASSERT_TRUE(m_installer.WaitForExit(kExitWaitMs, &dwExitCode));
+    EXPECT_EQ(dwExitCode, 0u);
+
+    CRegValue filePath = ReadSetting("FilePath");
+    EXPECT_EQ(filePath.dwType, (DWORD)REG_SZ);
+    EXPECT_EQ(filePath.strData, StoredText("D:\\Tools"));
+    EXPECT_TRUE(IsFolder("D:\\Tools"));
+}
+
+TEST_F(WelcomePageTest, BrowserOpensWithItsCaptionAtItsPlace)
+{
+    StartWelcomePage();
+    HWND hBrowser = OpenBrowser();
+    ASSERT_TRUE(hBrowser != NULL);
+
+    EXPECT_EQ(Caption(hBrowser), kBrowserCaption);
+    // The callback moves the browser once it is initialised.
+    EXPECT_TRUE(WaitUntil([&] {
+        RECT rect = WindowRect(hBrowser);
+        return rect.left == 700 && rect.top == 500;
+    })) << "browser at (" << WindowRect(hBrowser).left << ", " << WindowRect(hBrowser).top << ")";
+    EXPECT_TRUE(FindChildOfClass(hBrowser, "Edit") != NULL);
+    EXPECT_TRUE(Control(hBrowser, IDOK) != NULL);
+    // No owner: the welcome page stays enabled while the browser is open.
+    EXPECT_TRUE(::IsWindowEnabled(m_hPage));
+
+    ASSERT_TRUE(ClickButton(hBrowser, IDCANCEL));
+    EXPECT_TRUE(WaitForWindowGone(m_installer.Id(), kBrowserCaption));
+}
+
+TEST_F(WelcomePageTest, BrowseCancelledGivesTheDefaultFolderAndStoresAnEmptyPath)
+{
+    StartWelcomePage();
+    TypeFolder("D:\\Typed");
+    HWND hBrowser = OpenBrowser();
+    ASSERT_TRUE(hBrowser != NULL);
+    ASSERT_TRUE(ClickButton(hBrowser, IDCANCEL));
+    ExpectFolderFieldAfterBrowse(kDefaultFolder);
+
+    CRegValue filePath = ReadSetting("FilePath");
+    EXPECT_EQ(filePath.dwType, (DWORD)REG_SZ);
+    EXPECT_EQ(filePath.strData, std::string("", 1));
+    // The key keeps the letter case of its first access, the welcome page's write.
+    EXPECT_EQ(StoredKeyName(HKEY_CURRENT_USER, kVendorKey, "KAVRINTO"), "Kavrinto");
+    EXPECT_FALSE(PathExists("D:\\Typed"));
+}
+
+// A folder picked in the browser goes to the folder field and to "FilePath" as it is; the
+// drive-root rule waits for "Next  >>". My Computer has no file-system path: like a cancel.
+struct CBrowseCase
+{
+    const char* pszName;
+    const char* pszPicked;   // the folder picked in the tree; "" for My Computer
+    const char* pszField;    // what the folder field then shows
+    const char* pszStored;   // what "FilePath" then holds
+};
+
+class WelcomePageBrowseTest : public WelcomePageTest,
+                              public ::testing::WithParamInterface<CBrowseCase>
+{
+};
+
+TEST_P(WelcomePageBrowseTest, PickedFolderIsShownAndStored)
+{
+    const CBrowseCase& c = GetParam();
+    ASSERT_TRUE(MakeFolders("D:\\Tools"));
+    StartWelcomePage();
+    TypeFolder("D:\\Typed");
+    HWND hBrowser = OpenBrowser();
+    ASSERT_TRUE(hBrowser != NULL);
+    ChooseInBrowser(hBrowser, c.pszPicked);
+    ExpectFolderFieldAfterBrowse(c.pszField);
+
+    CRegValue filePath = ReadSetting("FilePath");
+    EXPECT_EQ(filePath.dwType, (DWORD)REG_SZ);
+    EXPECT_EQ(filePath.strData, StoredText(c.pszStored));
+    EXPECT_FALSE(PathExists(std::string(c.pszField) + "\\Driver"));
+    EXPECT_FALSE(PathExists("D:\\KAVRINTO"));
+    EXPECT_TRUE(m_installer.IsRunning());
+}
+
+static const CBrowseCase kBrowseCases[] = {
+    {"Folder", "D:\\Tools", "D:\\Tools", "D:\\Tools"},
+    {"DriveRoot", "D:\\", "D:\\", "D:\\"},
+    {"MyComputer", "", "C:\\KAVRINTO", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(PickedFolders, WelcomePageBrowseTest, ::testing::ValuesIn(kBrowseCases),
+                         [](const ::testing::TestParamInfo<CBrowseCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+// "Next  >>" with a typed folder: the folders it creates, what it stores, and the hand-off.
+struct CNextCase
+{
+    const char* pszName;
+    const char* pszTyped;         // the folder field's text
+    const char* pszInstall;       // the install folder that results
+    const char* pszInstallPath;   // where that folder lies, from the root; NULL: none is made
+    const char* pszDriverPath;    // where its driver folder lies
+};
+
+class WelcomePageNextTest : public WelcomePageTest,
+                            public ::testing::WithParamInterface<CNextCase>
+{
+};
+
+TEST_P(WelcomePageNextTest, CreatesTheFoldersStoresThePathAndShowsTheDriverPage)
+{
+    const CNextCase& c = GetParam();
+    StartWelcomePage();
+    if (std::string(c.pszTyped) != kDefaultFolder)
+        TypeFolder(c.pszTyped);
+    RECT welcomeRect = WindowRect(m_hPage);
+
+    ASSERT_TRUE(ClickButton(m_hPage, kNextButton));
+    HWND hDriverPage = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
+    ASSERT_TRUE(hDriverPage != NULL) << "the driver page did not appear";
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(m_hPage); }))
+        << "the welcome page stays on screen";
+
+    std::vector<HWND> visible = VisibleTopWindows(m_installer.Id());
+    ASSERT_EQ(visible.size(), 1u);
+    EXPECT_EQ(visible[0], hDriverPage);
+    RECT driverRect = WindowRect(hDriverPage);
+    EXPECT_TRUE(::EqualRect(&welcomeRect, &driverRect))
+        << "the driver page is not where the welcome page stood";
+    EXPECT_TRUE(::GetWindow(hDriverPage, GW_OWNER) == m_hPage);
+    EXPECT_FALSE(IsControlEnabled(m_hPage, kNextButton));
+    // The drive-root rule changes what is created and stored, not the page's own field.
+    EXPECT_EQ(ControlText(m_hPage, kFolderField), c.pszTyped);
+    // The driver page initialised after the folders were prepared.
+    EXPECT_EQ(ControlText(hDriverPage, kDriverPathField), std::string(c.pszInstall) + "\\Driver");
+
+    if (c.pszInstallPath != NULL)
+    {
+        EXPECT_TRUE(IsFolder(c.pszInstallPath)) << c.pszInstallPath;
+    }
+    EXPECT_TRUE(IsFolder(c.pszDriverPath)) << c.pszDriverPath;
+    // D: is the sandbox's own folder on the host.
+    if (c.pszDriverPath[0] == 'D')
+    {
+        EXPECT_TRUE(IsFolder(UnixPathToWindows(GetEnv("KAVRINTO_SANDBOX") + "/d-drive") +
+                             (c.pszDriverPath + 2)));
+    }
+    CRegValue filePath = ReadSetting("FilePath");
+    EXPECT_EQ(filePath.dwType, (DWORD)REG_SZ);
+    EXPECT_EQ(filePath.strData, StoredText(c.pszInstall));
+    EXPECT_EQ(StoredKeyName(HKEY_CURRENT_USER, kVendorKey, "KAVRINTO"), "Kavrinto");
+    EXPECT_TRUE(m_installer.IsRunning());
+}
+
+static const CNextCase kNextCases[] = {
+    {"DefaultFolder", "C:\\KAVRINTO", "C:\\KAVRINTO", "C:\\KAVRINTO", "C:\\KAVRINTO\\Driver"},
+    {"TypedFolder", "D:\\Work", "D:\\Work", "D:\\Work", "D:\\Work\\Driver"},
+    {"DriveRoot", "D:\\", "D:\\KAVRINTO", "D:\\KAVRINTO", "D:\\KAVRINTO\\Driver"},
+    // Three characters count as a drive root, relative to the installer's current directory.
+    {"ThreeCharacters", "abc", "abcKAVRINTO", "C:\\setup-cwd\\abcKAVRINTO",
+     "C:\\setup-cwd\\abcKAVRINTO\\Driver"},
+    // Nothing typed: only "\Driver" at the root of the current drive can be created.
+    {"Empty", "", "", NULL, "C:\\Driver"},
+};
+
+INSTANTIATE_TEST_SUITE_P(TypedFolders, WelcomePageNextTest, ::testing::ValuesIn(kNextCases),
+                         [](const ::testing::TestParamInfo<CNextCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
