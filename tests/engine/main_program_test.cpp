@@ -140,10 +140,8 @@ protected:
         EXPECT_EQ(0, parsed.nIconIndex);
         EXPECT_EQ((DWORD)SW_SHOWNORMAL, parsed.dwShowCommand);
         EXPECT_EQ(0, parsed.wHotKey);
-        if (parsed.dwLinkFlags & kHasLinkInfo)
-        {
-            EXPECT_EQ(ResolvedTarget(target), parsed.localBasePath);
-        }
+        EXPECT_TRUE(parsed.dwLinkFlags & kHasLinkInfo);
+        EXPECT_EQ(ResolvedTarget(target), parsed.localBasePath);
     }
 
     void ExpectMainProgramAt(const std::string& path)
@@ -332,6 +330,13 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
     ExpectMainProgramAt(folder246 + "\\KAVRINTO.exe");
     ExpectShortcut(folder246 + "\\KAVRINTO.exe", folder246);
     ASSERT_TRUE(DeleteTree(ShortcutPath()));
+    ASSERT_TRUE(DeleteTree(folder246 + "\\KAVRINTO.exe"));
+
+    // A stored folder that reads fine is used whatever the install folder's length.
+    InstallMainProgram(std::string(300, 'A').c_str());
+    ExpectMainProgramAt(folder246 + "\\KAVRINTO.exe");
+    ExpectShortcut(folder246 + "\\KAVRINTO.exe", folder246);
+    ASSERT_TRUE(DeleteTree(ShortcutPath()));
 
     struct RefusedCase
     {
@@ -378,8 +383,12 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
 TEST_F(MainProgramTest, NoDesktopFolderMakesNoShortcut)
 {
     const std::string folder = m_root + "\\NoDesktop";
+    const std::string current = m_root + "\\Current";
     ASSERT_TRUE(CreateFolderPath(folder));
+    ASSERT_TRUE(CreateFolderPath(current));
     SetFilePath(folder);
+    char szWindows[MAX_PATH];
+    ASSERT_NE(0u, GetWindowsDirectoryA(szWindows, sizeof(szWindows)));
     struct DesktopCase
     {
         const char* pszName;
@@ -409,10 +418,15 @@ TEST_F(MainProgramTest, NoDesktopFolderMakesNoShortcut)
             ASSERT_TRUE(CreateFolderPath(c.desktop));
         }
 
+        // Run from a folder of the test's own, where a shortcut saved under a relative path
+        // would show.
+        ASSERT_TRUE(SetCurrentDirectoryA(current.c_str()));
         InstallMainProgram(folder.c_str());
+        ASSERT_TRUE(SetCurrentDirectoryA(szWindows));
 
         ExpectMainProgramAt(folder + "\\KAVRINTO.exe");
         EXPECT_FALSE(FileExists(ShortcutPath()));
+        EXPECT_FALSE(FileExists(current + "\\KAVRINTO.LNK"));
         if (!c.desktop.empty())
         {
             EXPECT_FALSE(FileExists(c.desktop + "\\KAVRINTO.LNK"));
