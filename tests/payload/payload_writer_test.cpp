@@ -1,0 +1,261 @@
+// WritePayloadFile and WritePayloadToPath against real files of the sandbox: every item byte for
+// byte, replacing, refusing, and the folder text taken as it stands.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/PayloadWriter.h"
+#include "payload/PayloadTable.h"
+#include "tests/payload/PayloadFiles.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
+
+namespace {
+
+const char kRoot[] = "C:\\payload-writer-test";
+
+std::vector<std::string> FileNamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE hFind = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return names;
+    do
+    {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (::FindNextFileA(hFind, &found));
+    ::FindClose(hFind);
+    return names;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::string bytes;
+    EXPECT_TRUE(harness::ReadFileBytes(path, &bytes)) << path;
+    return bytes;
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE hFile = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD nWritten = 0;
+    BOOL bWrote = ::WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &nWritten, NULL);
+    ::CloseHandle(hFile);
+    return bWrote && nWritten == bytes.size();
+}
+
+const PayloadItem& ItemNamed(const char* pszBaseName, const char* pszExtension)
+{
+    for (int i = 0; i < kPayloadItemCount; ++i)
+    {
+        if (strcmp(g_payloadTable[i].pszBaseName, pszBaseName) == 0 &&
+            strcmp(g_payloadTable[i].pszExtension, pszExtension) == 0)
+            return g_payloadTable[i];
+    }
+    ADD_FAILURE() << "no item " << pszBaseName << "." << pszExtension;
+    return g_payloadTable[0];
+}
+
+class PayloadWriterTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(harness::RemovePath(kRoot));
+        ASSERT_TRUE(harness::MakeFolders(kRoot));
+    }
+    void TearDown() override { EXPECT_TRUE(harness::RemovePath(kRoot)); }
+
+    static std::string PathIn(const std::string& folder, const PayloadItem& item)
+    {
+        return folder + "\\" + ItemFileName(item);
+    }
+};
+
+TEST_F(PayloadWriterTest, WritesEveryItemByteForByte)
+{
+    for (int i = 0; i < kPayloadItemCount; ++i)
+    {
+        const PayloadItem& item = g_payloadTable[i];
+        SCOPED_TRACE(ItemFileName(item));
+        ASSERT_TRUE(WritePayloadFile(kRoot, item));
+        std::string written = FileBytes(PathIn(kRoot, item));
+        std::string source = FileBytes(SourceFilePath(item));
+        EXPECT_EQ(written.size(), (size_t)item.nLength);
+        EXPECT_EQ(written.size(), source.size());
+        EXPECT_TRUE(written == source);
+    }
+    // 22 items, 22 files: vlm_bus.sys and vlm_bus.inf are two of them.
+    EXPECT_EQ(FileNamesIn(kRoot).size(), (size_t)kPayloadItemCount);
+}
+
+TEST_F(PayloadWriterTest, ItemsOneAndTenGiveTwoFiles)
+{
+    ASSERT_TRUE(WritePayloadFile(kRoot, g_payloadTable[0]));
+    ASSERT_TRUE(WritePayloadFile(kRoot, g_payloadTable[9]));
+    std::vector<std::string> names = FileNamesIn(kRoot);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(harness::FileSize(std::string(kRoot) + "\\vlm_bus.sys"), 51072);
+    EXPECT_EQ(harness::FileSize(std::string(kRoot) + "\\vlm_bus.inf"), 7029);
+    EXPECT_TRUE(FileBytes(std::string(kRoot) + "\\vlm_bus.sys") == ItemBytes(g_payloadTable[0]));
+    EXPECT_TRUE(FileBytes(std::string(kRoot) + "\\vlm_bus.inf") == ItemBytes(g_payloadTable[9]));
+}
+
+TEST_F(PayloadWriterTest, ReplacesALongerFileWithNoTailLeft)
+{
+    const PayloadItem* items[] = { &ItemNamed("vlm_cr", "sys"), &ItemNamed("vlm_mdmw", "inf"),
+                                   &ItemNamed("KAVRINTO", "exe") };
+    for (size_t i = 0; i < sizeof(items) / sizeof(items[0]); ++i)
+    {
+        const PayloadItem& item = *items[i];
+        SCOPED_TRACE(ItemFileName(item));
+        std::string path = PathIn(kRoot, item);
+        ASSERT_TRUE(WriteBytes(path, std::string(item.nLength + 4096, '\xA5')));
+        ASSERT_TRUE(WritePayloadFile(kRoot, item));
+        EXPECT_EQ(harness::FileSize(path), (long long)item.nLength);
+        EXPECT_TRUE(FileBytes(path) == ItemBytes(item));
+    }
+}
+
+TEST_F(PayloadWriterTest, AMissingFolderGivesFalseAndCreatesNothing)
+{
+    std::string missing = std::string(kRoot) + "\\missing\\Driver";
+    EXPECT_FALSE(WritePayloadFile(missing.c_str(), g_payloadTable[0]));
+    EXPECT_FALSE(WritePayloadToPath((missing + "\\KAVRINTO.exe").c_str(),
+                                    g_payloadTable[kMainProgramItem]));
+    EXPECT_FALSE(harness::PathExists(std::string(kRoot) + "\\missing"));
+    EXPECT_TRUE(FileNamesIn(kRoot).empty());
+}
+
+TEST_F(PayloadWriterTest, AFolderWithATrailingBackslashGivesTwoInARow)
+{
+    const PayloadItem& item = g_payloadTable[0];
+    // Win32 folds "C:\dir\\vlm_bus.sys" into one separator: the file lands in the folder.
+    std::string withBackslash = std::string(kRoot) + "\\";
+    EXPECT_TRUE(WritePayloadFile(withBackslash.c_str(), item));
+    EXPECT_TRUE(FileBytes(PathIn(kRoot, item)) == ItemBytes(item));
+
+    // A "\\?\" path is taken literally, so the doubled backslash shows: the empty name
+    // component is refused, while the same folder without the backslash is accepted.
+    ASSERT_TRUE(harness::RemovePath(PathIn(kRoot, item)));
+    std::string literal = std::string("\\\\?\\") + kRoot;
+    EXPECT_FALSE(WritePayloadFile((literal + "\\").c_str(), item));
+    EXPECT_TRUE(FileNamesIn(kRoot).empty());
+    EXPECT_TRUE(WritePayloadFile(literal.c_str(), item));
+    EXPECT_TRUE(FileBytes(PathIn(kRoot, item)) == ItemBytes(item));
+}
+
+TEST_F(PayloadWriterTest, AReadOnlyFileGivesFalseAndStaysAsItWas)
+{
+    const PayloadItem& item = ItemNamed("Setup", "exe");
+    std::string path = PathIn(kRoot, item);
+    const std::string old = "an earlier Setup.exe";
+    ASSERT_TRUE(WriteBytes(path, old));
+    ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    EXPECT_FALSE(WritePayloadFile(kRoot, item));
+    EXPECT_EQ(FileBytes(path), old);
+    EXPECT_NE(::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+// Ends the helper process when the test is done with it, also when it fails.
+class CHeldFile
+{
+public:
+    CHeldFile() { memset(&m_process, 0, sizeof(m_process)); }
+    ~CHeldFile()
+    {
+        if (m_process.hProcess == NULL)
+            return;
+        ::TerminateProcess(m_process.hProcess, 0);
+        ::WaitForSingleObject(m_process.hProcess, harness::kExitWaitMs);
+        ::CloseHandle(m_process.hProcess);
+        ::CloseHandle(m_process.hThread);
+    }
+
+    // Starts hold_file.exe ($KAVRINTO_HOLD_FILE) on path; true once it holds the file.
+    bool Hold(const std::string& path)
+    {
+        std::string helper = harness::UnixPathToWindows(harness::GetEnv("KAVRINTO_HOLD_FILE"));
+        const char kEventName[] = "kavrinto-payload-writer-test-held";
+        HANDLE hHeld = ::CreateEventA(NULL, TRUE, FALSE, kEventName);
+        if (hHeld == NULL)
+            return false;
+        std::string commandLine = "\"" + helper + "\" \"" + path + "\" " + kEventName;
+        STARTUPINFOA startup;
+        memset(&startup, 0, sizeof(startup));
+        startup.cb = sizeof(startup);
+        bool bHeld = false;
+        if (::CreateProcessA(helper.c_str(), &commandLine[0], NULL, NULL, FALSE, CREATE_NO_WINDOW,
+                             NULL, NULL, &startup, &m_process))
+        {
+            HANDLE handles[] = { hHeld, m_process.hProcess };
+            bHeld = ::WaitForMultipleObjects(2, handles, FALSE, harness::kWaitMs) ==
+                    WAIT_OBJECT_0;
+        }
+        ::CloseHandle(hHeld);
+        return bHeld;
+    }
+
+private:
+    PROCESS_INFORMATION m_process;
+};
+
+TEST_F(PayloadWriterTest, AFileHeldOpenWithoutWriteSharingGivesFalseAndStaysAsItWas)
+{
+    const PayloadItem& item = ItemNamed("vlm_mdm", "sys");
+    std::string path = PathIn(kRoot, item);
+    const std::string old = "a driver that another program is reading";
+    ASSERT_TRUE(WriteBytes(path, old));
+    {
+        CHeldFile held;
+        ASSERT_TRUE(held.Hold(path));
+        EXPECT_FALSE(WritePayloadFile(kRoot, item));
+        EXPECT_EQ(FileBytes(path), old);
+    }
+    EXPECT_EQ(FileBytes(path), old);
+    // Once the other program has let go, the item is written.
+    EXPECT_TRUE(WritePayloadFile(kRoot, item));
+    EXPECT_TRUE(FileBytes(path) == ItemBytes(item));
+}
+
+TEST_F(PayloadWriterTest, SetupScriptsKeepCrLfAndHaveNoNul)
+{
+    int nScripts = 0;
+    for (int i = 0; i < kPayloadItemCount; ++i)
+    {
+        const PayloadItem& item = g_payloadTable[i];
+        if (strcmp(item.pszExtension, "inf") != 0)
+            continue;
+        ++nScripts;
+        SCOPED_TRACE(ItemFileName(item));
+        ASSERT_TRUE(WritePayloadFile(kRoot, item));
+        std::string text = FileBytes(PathIn(kRoot, item));
+        ASSERT_EQ(text.size(), (size_t)item.nLength);
+        EXPECT_EQ(text.find('\0'), std::string::npos);
+        EXPECT_NE(text.find("\r\n"), std::string::npos);
+        for (size_t at = 0; at < text.size(); ++at)
+        {
+            if (text[at] == '\n')
+            {
+                ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "bare LF at byte " << at;
+            }
+            if (text[at] == '\r')
+            {
+                ASSERT_TRUE(at + 1 < text.size() && text[at + 1] == '\n')
+                    << "bare CR at byte " << at;
+            }
+        }
+    }
+    EXPECT_EQ(nScripts, 7);
+}
+
+}  // namespace
