@@ -5,6 +5,11 @@
 
 BOOL WritePayloadToPath(const char* pszPath, const PayloadItem& item)
 {
+    // A read-only file is never replaced, also where the system would let a privileged process
+    // truncate it (Wine run as root does).
+    DWORD dwAttributes = ::GetFileAttributesA(pszPath);
+    if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY))
+        return FALSE;
     CAutoHandle file(::CreateFileA(pszPath, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
                                    0, NULL));
     if (!file.IsValid())

@@ -5,8 +5,8 @@
 
 #include "payload/PayloadTable.h"
 
-// Writes item to pszPath with one WriteFile, replacing an existing file; missing folders are not
-// created. TRUE only when the whole item was written.
+// Writes item to pszPath with one WriteFile, replacing an existing file that is not read-only;
+// missing folders are not created. TRUE only when the whole item was written.
 BOOL WritePayloadToPath(const char* pszPath, const PayloadItem& item);
 
 // Writes item into pszFolder as "<folder>\<base name>.<extension>", the folder text as it stands
