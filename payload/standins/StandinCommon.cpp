@@ -70,7 +70,9 @@ static INT_PTR CALLBACK StandinDialogProc(HWND hDlg, UINT nMessage, WPARAM wPara
         ::SetWindowLongPtrA(hDlg, DWLP_USER, lParam);
         for (int i = 0; i < pParams->nTextCount; ++i)
             ::SetDlgItemTextA(hDlg, pParams->pTexts[i].nControlId, pParams->pTexts[i].pszText);
-        return TRUE;
+        // The focus on "Close" rather than on the report, whose text it would select.
+        ::SetFocus(::GetDlgItem(hDlg, IDOK));
+        return FALSE;
     }
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
