@@ -1,6 +1,7 @@
 // The welcome page, driven from this process: what it shows, what keys and close requests do,
 // "Exit", "Browse" with the shell's folder browser, and "Next  >>" with the folders it prepares
 // and the hand-off to the driver page. The driver page's own "Next  >>" is never pressed here.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,11 @@ static bool SendCloseCommand(HWND hPage) { return RequestClose(hPage); }
 static bool SendCloseMessage(HWND hPage) { return PostCloseMessage(hPage); }
 static bool PressAltF4(HWND hPage) { return PostAltF4(hPage); }
 
+static void PrintTo(const CIgnoredInput& input, std::ostream* pOut)
+{
+    *pOut << input.pszName;
+}
+
 class WelcomePageIgnoresTest : public WelcomePageTest,
                                public ::testing::WithParamInterface<CIgnoredInput>
 {
@@ -283,6 +289,11 @@ struct CBrowseCase
     const char* pszStored;   // what "FilePath" then holds
 };
 
+static void PrintTo(const CBrowseCase& c, std::ostream* pOut)
+{
+    *pOut << "picked \"" << c.pszPicked << "\"";
+}
+
 class WelcomePageBrowseTest : public WelcomePageTest,
                               public ::testing::WithParamInterface<CBrowseCase>
 {
@@ -327,6 +338,11 @@ struct CNextCase
     const char* pszInstallPath;   // where that folder lies, from the root; NULL: none is made
     const char* pszDriverPath;    // where its driver folder lies
 };
+
+static void PrintTo(const CNextCase& c, std::ostream* pOut)
+{
+    *pOut << "typed \"" << c.pszTyped << "\"";
+}
 
 class WelcomePageNextTest : public WelcomePageTest,
                             public ::testing::WithParamInterface<CNextCase>
