@@ -45,7 +45,8 @@
 //   RequestClose (WM_SYSCOMMAND SC_CLOSE), PostCloseMessage (WM_CLOSE), PostAltF4,
 //   FocusControl (WM_NEXTDLGCTL, as Tab). Tree views: TreeRoot / TreeFirstChild /
 //   TreeNextSibling / TreeSelection, ExpandTreeItem, SelectTreeItem (sent; the tree answers
-//   at once).
+//   at once). The folder browser (FolderBrowser.h): kFolderBrowserCaption, PickFolderInBrowser
+//   (walks its tree to a folder, as a user clicks).
 //   FlushPostedMessages(page) returns once everything posted to the page's thread before it has
 //   been handled: use it before checking that an input changed nothing. IsResponsive(page) asks
 //   with WM_NULL and a short timeout whether the page's thread handles messages.
@@ -55,6 +56,7 @@
 // PathExists, IsFolder, FileSize, ReadFileBytes, FilesEqual, DesktopFolder, UnixPathToWindows.
 #pragma once
 
+#include "tests/support/FolderBrowser.h"
 #include "tests/support/InstallerProcess.h"
 #include "tests/support/InstallerTest.h"
 #include "tests/support/Sandbox.h"
