@@ -18,15 +18,7 @@ const int kFolderField = 1013;
 const int kBrowseButton = 1014;
 const int kDriverPathField = 1013;
 
-// "폴더 선택" (folder selection) in code page 949: the folder browser's caption.
-const char kBrowserCaption[] = "\xc6\xfa\xb4\xf5\x20\xbc\xb1\xc5\xc3";
 const char kDefaultFolder[] = "C:\\KAVRINTO";
-
-bool EndsWith(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 // A REG_SZ as the installer stores it: the text and its terminator.
 std::string StoredText(const std::string& text)
@@ -57,49 +49,16 @@ protected:
     HWND OpenBrowser()
     {
         EXPECT_TRUE(ClickButton(m_hPage, kBrowseButton));
-        HWND hBrowser = WaitForVisibleWindow(m_installer.Id(), kBrowserCaption);
+        HWND hBrowser = WaitForVisibleWindow(m_installer.Id(), kFolderBrowserCaption);
         EXPECT_TRUE(hBrowser != NULL) << "the folder browser did not open";
         return hBrowser;
     }
 
-    // Picks a folder in the browser's tree as the user would click through it, from My Computer
-    // down, and presses OK. Each item is recognised by the name that the browser puts into its
-    // edit box on selection ("... (D:)" for a drive). An empty folder picks My Computer itself.
-    // (The edit box takes typed text, but Wine's browser returns the tree's selection.)
+    // Picks a folder in the browser's tree (My Computer itself for an empty folder) and
+    // presses OK.
     void ChooseInBrowser(HWND hBrowser, const std::string& folder)
     {
-        HWND hTree = FindChildOfClass(hBrowser, "SysTreeView32");
-        HWND hName = FindChildOfClass(hBrowser, "Edit");
-        ASSERT_TRUE(hTree != NULL && hName != NULL);
-        HTREEITEM hItem = TreeRoot(hTree);
-        ASSERT_TRUE(SelectTreeItem(hTree, hItem));
-
-        size_t start = 0;
-        while (start < folder.size())
-        {
-            size_t end = folder.find('\\', start);
-            if (end == std::string::npos)
-                end = folder.size();
-            std::string part = folder.substr(start, end - start);
-            start = end + 1;
-            bool bDrive = part.size() == 2 && part[1] == ':';
-            std::string wanted = bDrive ? "(" + part + ")" : part;
-
-            ASSERT_TRUE(ExpandTreeItem(hTree, hItem));
-            HTREEITEM hChild = TreeFirstChild(hTree, hItem);
-            for (; hChild != NULL; hChild = TreeNextSibling(hTree, hChild))
-            {
-                ASSERT_TRUE(SelectTreeItem(hTree, hChild));
-                std::string name = WindowText(hName);
-                bool bFound = bDrive ? EndsWith(name, wanted)
-                                     : ::lstrcmpiA(name.c_str(), wanted.c_str()) == 0;
-                if (bFound)
-                    break;
-            }
-            ASSERT_TRUE(hChild != NULL) << "no item \"" << wanted << "\" in the browser's tree";
-            hItem = hChild;
-        }
-        ASSERT_TRUE(IsControlEnabled(hBrowser, IDOK));
+        ASSERT_TRUE(PickFolderInBrowser(hBrowser, folder)) << "cannot pick \"" << folder << "\"";
         ASSERT_TRUE(ClickButton(hBrowser, IDOK));
     }
 
@@ -107,7 +66,7 @@ protected:
     // "FilePath" has been written.
     void ExpectFolderFieldAfterBrowse(const std::string& text)
     {
-        EXPECT_TRUE(WaitForWindowGone(m_installer.Id(), kBrowserCaption));
+        EXPECT_TRUE(WaitForWindowGone(m_installer.Id(), kFolderBrowserCaption));
         EXPECT_TRUE(WaitUntil([&] { return ControlText(m_hPage, kFolderField) == text; }))
             << "the folder field shows \"" << ControlText(m_hPage, kFolderField) << "\"";
         EXPECT_TRUE(WaitUntil([&] { return ReadSetting("FilePath").bExists; }));
@@ -247,7 +206,8 @@ TEST_F(WelcomePageTest, BrowserOpensWithItsCaptionAtItsPlace)
     HWND hBrowser = OpenBrowser();
     ASSERT_TRUE(hBrowser != NULL);
 
-    EXPECT_EQ(Caption(hBrowser), kBrowserCaption);
+    // "폴더 선택" (folder selection) in code page 949.
+    EXPECT_EQ(Caption(hBrowser), "\xc6\xfa\xb4\xf5\x20\xbc\xb1\xc5\xc3");
     // The callback moves the browser once it is initialised.
     EXPECT_TRUE(WaitUntil([&] {
         RECT rect = WindowRect(hBrowser);
@@ -259,7 +219,7 @@ TEST_F(WelcomePageTest, BrowserOpensWithItsCaptionAtItsPlace)
     EXPECT_TRUE(::IsWindowEnabled(m_hPage));
 
     ASSERT_TRUE(ClickButton(hBrowser, IDCANCEL));
-    EXPECT_TRUE(WaitForWindowGone(m_installer.Id(), kBrowserCaption));
+    EXPECT_TRUE(WaitForWindowGone(m_installer.Id(), kFolderBrowserCaption));
 }
 
 TEST_F(WelcomePageTest, BrowseCancelledGivesTheDefaultFolderAndStoresAnEmptyPath)

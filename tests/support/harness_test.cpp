@@ -1,0 +1,83 @@
+// The harness's own promise that every GUI test relies on: a reset ends what the tests started
+// and leaves nothing of a run behind.
+#include "tests/support/GuiHarness.h"
+
+using namespace harness;
+
+namespace {
+
+// Starts a copy of the built installer from path, as the installer starts the driver setup.
+HANDLE StartCopyOfInstaller(const std::string& path)
+{
+    if (!MakeFolders(path.substr(0, path.find_last_of('\\'))) ||
+        !::CopyFileA(UnixPathToWindows(GetEnv("KAVRINTO_INSTALLER")).c_str(), path.c_str(),
+                     FALSE))
+        return NULL;
+    STARTUPINFOA si;
+    ZeroMemory(&si, sizeof(si));
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi;
+    if (!::CreateProcessA(path.c_str(), NULL, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return NULL;
+    ::CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE hFile = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD cbWritten = 0;
+    BOOL bOk = ::WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &cbWritten, NULL);
+    ::CloseHandle(hFile);
+    return bOk && cbWritten == bytes.size();
+}
+
+}  // namespace
+
+class HarnessTest : public InstallerTest {};
+
+TEST_F(HarnessTest, ResetEndsTheInstallerAndTheDriverSetupItRan)
+{
+    ASSERT_TRUE(StartInstallerAndWaitFor(kWelcomeCaption) != NULL);
+    HANDLE hDriverSetup = StartCopyOfInstaller("D:\\Any\\Driver\\Setup.exe");
+    ASSERT_TRUE(hDriverSetup != NULL);
+    ASSERT_TRUE(WaitForVisibleWindow(::GetProcessId(hDriverSetup), kWelcomeCaption) != NULL);
+
+    EXPECT_TRUE(ResetSandbox());
+    EXPECT_FALSE(m_installer.IsRunning());
+    EXPECT_EQ(::WaitForSingleObject(hDriverSetup, 0), (DWORD)WAIT_OBJECT_0);
+    ::CloseHandle(hDriverSetup);
+    EXPECT_FALSE(PathExists("D:\\Any"));
+}
+
+TEST_F(HarnessTest, ResetLeavesNothingOfARunBehind)
+{
+    HKEY hKey;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Velmora\\Kavrinto\\Deeper", 0, NULL,
+                                0, KEY_WRITE, NULL, &hKey, NULL),
+              ERROR_SUCCESS);
+    ::RegSetValueExA(hKey, "FilePath", 0, REG_SZ, (const BYTE*)"x", 2);
+    ::RegCloseKey(hKey);
+    ASSERT_TRUE(MakeFolders("C:\\KAVRINTO\\Driver"));
+    ASSERT_TRUE(WriteFileBytes("C:\\KAVRINTO\\Driver\\Setup.exe", "MZ"));
+    ::SetFileAttributesA("C:\\KAVRINTO\\Driver\\Setup.exe", FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(MakeFolders("D:\\Work\\Driver"));
+    ASSERT_FALSE(DesktopFolder().empty());
+    ASSERT_TRUE(WriteFileBytes(DesktopShortcutPath(), "L"));
+    ASSERT_TRUE(WriteFileBytes(std::string(kWorkingFolder) + "\\abcKAVRINTO", ""));
+    ASSERT_TRUE(WriteFileBytes(std::string(kScratchFolder) + "\\standin.log", "run\r\n"));
+
+    EXPECT_TRUE(ResetSandbox());
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kVendorKey));
+    EXPECT_FALSE(PathExists("C:\\KAVRINTO"));
+    EXPECT_FALSE(PathExists("D:\\Work"));
+    EXPECT_FALSE(PathExists(DesktopShortcutPath()));
+    EXPECT_TRUE(IsFolder(DesktopFolder()));
+    EXPECT_TRUE(IsFolder("D:\\"));
+    EXPECT_FALSE(PathExists(std::string(kWorkingFolder) + "\\abcKAVRINTO"));
+    EXPECT_TRUE(IsFolder(kWorkingFolder));
+    EXPECT_FALSE(PathExists(std::string(kScratchFolder) + "\\standin.log"));
+    EXPECT_TRUE(IsFolder(kScratchFolder));
+}
