@@ -12,6 +12,37 @@ ALLOWED_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shel
                 "ole32.dll", "msvcrt.dll"}
 NEWEST_VERSION = (5, 0)
 
+# Every call the image may import, each one checked to exist on Windows 2000 (and, but for
+# GetAncestor and SHBrowseForFolderA's new dialog style, on Windows 98). A new import fails the
+# check until it has been looked up and added here.
+WINDOWS_2000_CALLS = {
+    "advapi32.dll": {"RegCloseKey", "RegCreateKeyExA", "RegOpenKeyExA", "RegQueryValueExA",
+                     "RegSetValueExA"},
+    "kernel32.dll": {"CloseHandle", "CreateDirectoryA", "CreateFileA", "CreateProcessA",
+                     "DeleteCriticalSection", "EnterCriticalSection", "FreeLibrary",
+                     "GetFileAttributesA", "GetLastError", "GetModuleHandleA", "GetProcAddress",
+                     "GetStartupInfoA", "GetVersionExA", "InitializeCriticalSection",
+                     "LeaveCriticalSection", "LoadLibraryA", "MultiByteToWideChar",
+                     "SetUnhandledExceptionFilter", "Sleep", "TlsGetValue", "VirtualProtect",
+                     "VirtualQuery", "WaitForSingleObject", "WriteFile", "lstrcatA", "lstrcpyA"},
+    "msvcrt.dll": {"__getmainargs", "__initenv", "__p__acmdln", "__p__commode", "__p__fmode",
+                   "__set_app_type", "__setusermatherr", "_amsg_exit", "_cexit", "_initterm",
+                   "_iob", "_onexit", "_vsnprintf", "abort", "calloc", "exit", "fprintf", "free",
+                   "fwrite", "malloc", "memcpy", "memmove", "realloc", "signal", "strchr",
+                   "strcmp", "strlen", "strncmp", "strrchr", "strstr", "vfprintf"},
+    "ole32.dll": {"CoCreateInstance", "CoInitialize", "CoUninitialize"},
+    "shell32.dll": {"SHBrowseForFolderA", "SHGetMalloc", "SHGetPathFromIDListA",
+                    "SHGetSpecialFolderLocation"},
+    "user32.dll": {"BeginPaint", "CreateDialogParamA", "DestroyWindow", "DispatchMessageA",
+                   "DrawIcon", "EnableWindow", "EndPaint", "GetAncestor", "GetClientRect",
+                   "GetDlgItem", "GetMessageA", "GetSystemMetrics", "GetWindowLongA",
+                   "GetWindowTextA", "GetWindowTextLengthA", "IsDialogMessageA", "IsIconic",
+                   "IsWindowEnabled", "LoadIconA", "MessageBoxA", "PostMessageA",
+                   "PostQuitMessage", "SendMessageA", "SetActiveWindow", "SetWindowLongA",
+                   "SetWindowPos", "SetWindowTextA", "ShowWindow", "TranslateMessage"},
+    "gdi32.dll": set(),
+}
+
 
 def problems_of(path):
     pe = pefile.PE(path, fast_load=True)
@@ -46,6 +77,14 @@ def problems_of(path):
     for dll in imported + delayed:
         if dll.lower() not in ALLOWED_DLLS:
             found.append("imports from %s, which is not a system DLL of the allowed set" % dll)
+    for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []):
+        dll = entry.dll.decode("ascii", "replace")
+        known = WINDOWS_2000_CALLS.get(dll.lower(), set())
+        for imp in entry.imports:
+            name = imp.name.decode("ascii", "replace") if imp.name else "#%d" % imp.ordinal
+            if name not in known:
+                found.append("imports %s!%s, which is not among the calls checked against "
+                             "Windows 2000" % (dll, name))
     print("imports: %s%s" % (", ".join(imported),
                              "; delay-loaded: " + ", ".join(delayed) if delayed else ""))
     return found
