@@ -191,15 +191,20 @@ def build_report(args):
         "caption ending in \"Setup: Completed\" after \"Install\" on its directory page), "
         "clicking with posted BM_CLICK; peak working set = PeakWorkingSetSize "
         "(GetProcessMemoryInfo) just before the installer is ended by its last button.")
-    add("- Why Wine's virtual desktop: on a bare Xvfb without a window manager, Wine waits up to "
-        "2 s for a window manager that never answers whenever a top-level window is hidden. "
-        "Our installer hides a top-level page at every hand-off, NSIS swaps pages inside one "
-        "window, so a bare Xvfb adds about 4 s to our install and nothing to NSIS's. That is a "
-        "property of the test display, not of either installer; the virtual desktop, like "
-        "Windows, does not wait.")
+    add("- Under Wine the peak working set is the peak resident set of the installer's Linux "
+        "process, so Wine's own libraries count in both figures alike.")
+    add("- Why Wine's virtual desktop: on a bare Xvfb without a window manager, hiding a "
+        "top-level window took about 2 s each time (Wine's X11 driver waits for a window "
+        "manager to answer). Our installer hides a top-level page at every hand-off, NSIS swaps "
+        "pages inside one window, so a bare Xvfb added about 4 s to our install and nothing to "
+        "NSIS's. That measures the test display, not the installers; inside the virtual "
+        "desktop, as on Windows, hiding a window does not wait.")
     add("")
 
     add("## Runs")
+    add("")
+    add("Pages visible at: ours the welcome, driver, access and completion pages; NSIS its "
+        "directory page and its completed page, all from the process start.")
     add("")
     add("| Installer | Run | First page | Whole install | Pages visible at (ms) | "
         "Peak working set | Check |")
@@ -219,7 +224,9 @@ def build_report(args):
         for p in problems:
             add(f"- {p}")
         add("")
-    return "\n".join(lines), problems
+    if problems:
+        lines[2:2] = ["**This run failed (see Problems at the end): its figures do not count.**", ""]
+    return "\n".join(lines) + "\n", problems
 
 
 def main():
@@ -239,7 +246,7 @@ def main():
     report, problems = build_report(args)
     with open(args.output, "w") as out:
         out.write(report)
-    print(report)
+    print(report, end="")
     if problems:
         print("Benchmark FAILED: " + "; ".join(problems), file=sys.stderr)
         return 1
