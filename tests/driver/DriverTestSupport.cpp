@@ -1,0 +1,214 @@
+#include "tests/driver/DriverTestSupport.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+
+using namespace harness;
+
+namespace driver_test {
+
+const CPackageFile kPackageFiles[kPackageFileCount] = {
+    {"vlm_bus.sys", 51072},       {"vlm_cm95.sys", 10672},  {"vlm_cmnt.sys", 6144},
+    {"vlm_cr.sys", 4016},         {"vlm_mdfl.sys", 6064},   {"vlm_mdm.sys", 82640},
+    {"vlm_serd.sys", 64128},      {"vlm_wh95.sys", 6736},   {"vlm_whnt.sys", 5776},
+    {"vlm_bus.inf", 7029},        {"vlm_mdm2.inf", 47242},  {"vlm_mdmv.inf", 53181},
+    {"vlm_mdmw.inf", 4416},       {"vlm_sdm2.inf", 4503},   {"vlm_sdmv.inf", 11025},
+    {"vlm_sdmw.inf", 4559},       {"vlm_comm.vxd", 23897},  {"vlm_vcd.vxd", 13250},
+    {"vlm_vcr.vxd", 30604},       {"VLM_Uninstall.exe", 77824}, {"Setup.exe", 81920},
+};
+
+std::string StandInLogPath()
+{
+    return std::string(kScratchFolder) + "\\standin.log";
+}
+
+std::vector<std::string> StandInEnvironment(const char* pszExit)
+{
+    std::vector<std::string> environment;
+    environment.push_back("KAVRINTO_STANDIN_LOG=" + StandInLogPath());
+    if (pszExit != NULL)
+        environment.push_back(std::string("KAVRINTO_STANDIN_EXIT=") + pszExit);
+    return environment;
+}
+
+static std::vector<std::string> SplitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;)
+    {
+        size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos
+                                                                     : end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+std::vector<CStandInStart> ReadStandInStarts()
+{
+    std::vector<CStandInStart> starts;
+    std::string log;
+    if (!ReadFileBytes(StandInLogPath(), &log))
+        return starts;
+    std::vector<std::string> lines = SplitAt(log, '\n');
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        std::string line = lines[i];
+        if (!line.empty() && line[line.size() - 1] == '\r')
+            line.erase(line.size() - 1);
+        if (line.empty())
+            continue;
+        std::vector<std::string> fields = SplitAt(line, '\t');
+        CStandInStart start;
+        start.module = fields.size() > 0 ? fields[0] : "";
+        start.currentDir = fields.size() > 1 ? fields[1] : "";
+        start.nStartTime = fields.size() > 2 ? _strtoui64(fields[2].c_str(), NULL, 10) : 0;
+        start.package = fields.size() > 3 ? fields[3] : "";
+        starts.push_back(start);
+    }
+    return starts;
+}
+
+static BOOL CALLBACK CollectVisibleStandIn(HWND hWnd, LPARAM lParam)
+{
+    if (::IsWindowVisible(hWnd) && Caption(hWnd) == kStandInCaption)
+    {
+        *reinterpret_cast<HWND*>(lParam) = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindStandInWindow()
+{
+    HWND hFound = NULL;
+    ::EnumWindows(CollectVisibleStandIn, reinterpret_cast<LPARAM>(&hFound));
+    return hFound;
+}
+
+HWND WaitForStandInWindow(DWORD timeoutMs)
+{
+    HWND hFound = NULL;
+    WaitUntil([&] { return (hFound = FindStandInWindow()) != NULL; }, timeoutMs);
+    return hFound;
+}
+
+static ULONGLONG FileTimeValue(const FILETIME& time)
+{
+    return ((ULONGLONG)time.dwHighDateTime << 32) | time.dwLowDateTime;
+}
+
+ULONGLONG SystemTimeNow()
+{
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    return FileTimeValue(now);
+}
+
+ULONGLONG LastWriteTime(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return FileTimeValue(data.ftLastWriteTime);
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE hFind = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return names;
+    do
+    {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (::FindNextFileA(hFind, &found));
+    ::FindClose(hFind);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE hFile = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD nWritten = 0;
+    bool bWritten = ::WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &nWritten, NULL) &&
+                    nWritten == bytes.size();
+    return ::CloseHandle(hFile) && bWritten;
+}
+
+std::string PayloadFilePath(int i)
+{
+    return UnixPathToWindows(std::string(KAVRINTO_PAYLOAD_FILES_DIR) + "/" +
+                             kPackageFiles[i].pszName);
+}
+
+std::string PayloadBytes(int i)
+{
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(PayloadFilePath(i), &bytes)) << PayloadFilePath(i);
+    return bytes;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    return ::lstrcmpiA(a.c_str(), b.c_str()) == 0;
+}
+
+void ExpectDriverPackageIn(const std::string& folder)
+{
+    ULONGLONG nPreviousWrite = 0;
+    ULONGLONG nSetupWrite = LastWriteTime(folder + "\\" + kPackageFiles[kSetupFile].pszName);
+    for (int i = 0; i < kPackageFileCount; ++i)
+    {
+        const std::string path = folder + "\\" + kPackageFiles[i].pszName;
+        EXPECT_EQ(FileSize(path), (long long)kPackageFiles[i].nSize) << path;
+        std::string bytes;
+        EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path;
+        EXPECT_TRUE(bytes == PayloadBytes(i)) << path << " differs from payload item " << i + 1;
+
+        ULONGLONG nWrite = LastWriteTime(path);
+        EXPECT_GE(nWrite, nPreviousWrite) << path << " was written before the item ahead of it";
+        EXPECT_LE(nWrite, nSetupWrite) << path << " was written after Setup.exe";
+        nPreviousWrite = nWrite;
+    }
+}
+
+HWND CDriverTest::StartAtDriverPage(const char* pszTypedFolder,
+                                    const std::vector<std::string>& extraEnvironment)
+{
+    m_hWelcome = StartInstallerAndWaitFor(kWelcomeCaption, extraEnvironment);
+    if (m_hWelcome == NULL)
+        return NULL;
+    if (pszTypedFolder != NULL)
+    {
+        const std::string typed = pszTypedFolder;
+        HWND hField = Control(m_hWelcome, kWelcomeFolder);
+        if (!ReplaceText(hField, typed) ||
+            !WaitUntil([&] { return WindowText(hField) == typed; }))
+        {
+            ADD_FAILURE() << "the welcome page's folder field does not show \"" << typed << "\"";
+            return NULL;
+        }
+    }
+    if (!ClickButton(m_hWelcome, kWelcomeNext))
+    {
+        ADD_FAILURE() << "\"Next  >>\" of the welcome page could not be pressed";
+        return NULL;
+    }
+    HWND hDriver = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
+    if (hDriver == NULL)
+        ADD_FAILURE() << "the driver page did not appear";
+    return hDriver;
+}
+
+}  // namespace driver_test

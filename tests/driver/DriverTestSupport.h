@@ -1,0 +1,101 @@
+// What the driver page's tests share: the driver package as it must stand on disk, the driver
+// setup stand-in's log and window, and a fixture that walks the installer to the driver page.
+//
+//   class DriverInstallTest : public CDriverTest {};
+//   TEST_F(DriverInstallTest, ...)
+//   {
+//       HWND hDriver = StartAtDriverPage("D:\\Flash Tool", StandInEnvironment("auto"));
+//       ASSERT_TRUE(hDriver != NULL);
+//       ASSERT_TRUE(ClickButton(hDriver, kDriverNext));
+//       HWND hAccess = WaitForVisibleWindow(m_installer.Id(), harness::kAccessCaption);
+//       ... ReadStandInStarts(), ExpectDriverPackageIn("D:\\Flash Tool\\Driver") ...
+//   }
+//
+// The stand-in (payload item 21) appends one line per start to kStandInLog when the installer's
+// environment names it in KAVRINTO_STANDIN_LOG; KAVRINTO_STANDIN_EXIT chooses how it ends
+// (unset: its window "USB Driver Setup" waits for "Close"; "auto": at once, 0 when the package
+// beside it is complete; a number: at once with that exit code).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/GuiHarness.h"
+
+namespace driver_test {
+
+// Controls of the welcome page, the driver page and the access page.
+const int kWelcomeNext = 1002;
+const int kWelcomeFolder = 1013;
+const int kDriverNext = 1002;
+const int kDriverExit = 1003;
+const int kDriverPath = 1013;
+const int kDriverLabel = 1016;
+const int kAccessExit = 1006;
+
+// One file of the driver package: its name as installed and its exact size.
+struct CPackageFile
+{
+    const char* pszName;
+    DWORD nSize;
+};
+
+const int kPackageFileCount = 21;
+// In the order the installer writes them, Setup.exe last.
+extern const CPackageFile kPackageFiles[kPackageFileCount];
+const int kSetupFile = 20;
+
+// Where the stand-in writes its log in these tests.
+std::string StandInLogPath();
+
+// The installer's extra environment: the stand-in's log, and KAVRINTO_STANDIN_EXIT = pszExit
+// unless pszExit is NULL.
+std::vector<std::string> StandInEnvironment(const char* pszExit);
+
+// One start of the stand-in as its log records it.
+struct CStandInStart
+{
+    std::string module;       // its own module path
+    std::string currentDir;   // its current directory
+    ULONGLONG nStartTime;     // system time as a FILETIME
+    std::string package;      // "complete" or "incomplete"
+};
+
+// Every start recorded in the log, oldest first; none when there is no log.
+std::vector<CStandInStart> ReadStandInStarts();
+
+// A visible top-level window of any process captioned "USB Driver Setup"; NULL when none.
+HWND FindStandInWindow();
+HWND WaitForStandInWindow(DWORD timeoutMs = harness::kWaitMs);
+
+ULONGLONG SystemTimeNow();
+// A file's last-write time as a FILETIME value; 0 when it cannot be read.
+ULONGLONG LastWriteTime(const std::string& path);
+// The names of the entries of a folder, sorted, without "." and "..".
+std::vector<std::string> FolderEntries(const std::string& folder);
+// Creates or replaces a file with the given bytes.
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+// Payload item i as the build put it into the installer: the file in the build's payload folder.
+std::string PayloadFilePath(int i);
+std::string PayloadBytes(int i);
+bool EqualNoCase(const std::string& a, const std::string& b);
+
+// Every file of the package in folder with its exact size and bytes, written in table order
+// (last-write times never decreasing) with Setup.exe last.
+void ExpectDriverPackageIn(const std::string& folder);
+
+class CDriverTest : public harness::InstallerTest
+{
+protected:
+    // Starts the installer and waits for the welcome page (m_hWelcome); types pszTypedFolder over
+    // its folder field unless it is NULL; presses "Next  >>" and returns the driver page once it
+    // is visible. NULL, with a recorded failure, when a step did not come about.
+    HWND StartAtDriverPage(const char* pszTypedFolder,
+                           const std::vector<std::string>& extraEnvironment);
+
+    HWND m_hWelcome = NULL;
+};
+
+}  // namespace driver_test

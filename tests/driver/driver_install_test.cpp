@@ -1,0 +1,348 @@
+// The driver page's "Next  >>": the hand-off to the access page, the driver package written into
+// the driver folder, the driver setup stand-in started from there and waited for, and what an
+// earlier installation, a missing driver folder or a Setup.exe that cannot be replaced change.
+#include <string>
+#include <vector>
+
+#include "tests/driver/DriverTestSupport.h"
+
+using namespace harness;
+using namespace driver_test;
+
+class DriverInstallTest : public CDriverTest
+{
+protected:
+    // Presses the driver page's "Next  >>" and waits for the access page to show and the driver
+    // page to go. m_nPressTime is the system time just before the press.
+    HWND PressNextAndWaitForAccessPage(HWND hDriver)
+    {
+        m_nPressTime = SystemTimeNow();
+        if (!ClickButton(hDriver, kDriverNext))
+        {
+            ADD_FAILURE() << "\"Next  >>\" of the driver page could not be pressed";
+            return NULL;
+        }
+        HWND hAccess = WaitForVisibleWindow(m_installer.Id(), kAccessCaption);
+        if (hAccess == NULL)
+            ADD_FAILURE() << "the access page did not appear";
+        // The hand-off shows the access page first and then hides the driver page.
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hDriver); }))
+            << "the driver page stays on screen";
+        return hAccess;
+    }
+
+    // Once the installation has ended, whatever the stand-in did: the access page alone on screen
+    // and reacting, the pages before it hidden with their "Next  >>" disabled, nothing of the
+    // access page's own work done; then its "Exit" ends the installer with code 0.
+    void ExpectAccessPageTakesOver(HWND hDriver, HWND hAccess)
+    {
+        ASSERT_TRUE(WaitUntil([&] { return IsResponsive(hAccess); }))
+            << "the access page does not react once the installation has ended";
+        EXPECT_TRUE(m_installer.IsRunning());
+        std::vector<HWND> visible = VisibleTopWindows(m_installer.Id());
+        ASSERT_EQ(visible.size(), 1u) << "more than one page on screen";
+        EXPECT_EQ(visible[0], hAccess);
+        EXPECT_TRUE(::GetWindow(hAccess, GW_OWNER) == hDriver);
+        EXPECT_FALSE(::IsWindowVisible(m_hWelcome));
+        EXPECT_FALSE(IsControlEnabled(m_hWelcome, kWelcomeNext));
+        EXPECT_FALSE(IsControlEnabled(hDriver, kDriverNext));
+        RECT driverRect = WindowRect(hDriver);
+        RECT accessRect = WindowRect(hAccess);
+        EXPECT_TRUE(::EqualRect(&driverRect, &accessRect))
+            << "the access page is not where the driver page stood";
+        for (int nId = 1003; nId <= 1006; ++nId)
+            EXPECT_TRUE(IsControlEnabled(hAccess, nId)) << "access page control " << nId;
+        EXPECT_TRUE(FindStandInWindow() == NULL);
+        EXPECT_FALSE(ReadSetting("USB Downloader").bExists);
+        EXPECT_TRUE(FlushPostedMessages(hAccess));
+
+        ASSERT_TRUE(ClickButton(hAccess, kAccessExit));
+        DWORD dwExitCode = 1;
+        ASSERT_TRUE(m_installer.WaitForExit(kExitWaitMs, &dwExitCode))
+            << "\"Exit\" of the access page did not end the installer";
+        EXPECT_EQ(dwExitCode, 0u);
+    }
+
+    // Exactly one start of the stand-in, after the press, from driverFolder\Setup.exe, in the
+    // installer's current directory, with the package beside it complete.
+    void ExpectOneStandInStartFrom(const std::string& driverFolder)
+    {
+        std::vector<CStandInStart> starts = ReadStandInStarts();
+        ASSERT_EQ(starts.size(), 1u) << "the driver setup program did not start exactly once";
+        EXPECT_TRUE(EqualNoCase(starts[0].module, driverFolder + "\\Setup.exe"))
+            << "started as " << starts[0].module;
+        EXPECT_TRUE(EqualNoCase(starts[0].currentDir, kWorkingFolder))
+            << "started in " << starts[0].currentDir;
+        EXPECT_EQ(starts[0].package, "complete");
+        EXPECT_GE(starts[0].nStartTime, m_nPressTime);
+        EXPECT_GE(starts[0].nStartTime, LastWriteTime(driverFolder + "\\Setup.exe"))
+            << "Setup.exe was written after it was started";
+    }
+
+    ULONGLONG m_nPressTime = 0;
+};
+
+// One run through "Next  >>": the folder and how the stand-in ends.
+struct CInstallCase
+{
+    const char* pszName;
+    const char* pszTyped;   // typed on the welcome page; NULL: the default is kept
+    const char* pszDriver;  // the driver folder, as the stand-in sees its own path
+    const char* pszExit;    // KAVRINTO_STANDIN_EXIT; NULL: its window waits for "Close"
+};
+
+class DriverInstallRunTest : public DriverInstallTest,
+                             public ::testing::WithParamInterface<CInstallCase>
+{
+};
+
+TEST_P(DriverInstallRunTest, WritesThePackageRunsSetupAndGoesOnAtTheAccessPage)
+{
+    const CInstallCase& c = GetParam();
+    HWND hDriver = StartAtDriverPage(c.pszTyped, StandInEnvironment(c.pszExit));
+    ASSERT_TRUE(hDriver != NULL);
+    HWND hAccess = PressNextAndWaitForAccessPage(hDriver);
+    ASSERT_TRUE(hAccess != NULL);
+
+    if (c.pszExit == NULL)
+    {
+        // The installer waits for the stand-in: the access page is up but does not react.
+        HWND hStandIn = WaitForStandInWindow();
+        ASSERT_TRUE(hStandIn != NULL) << "the stand-in's window did not appear";
+        EXPECT_TRUE(::IsWindowVisible(hAccess));
+        EXPECT_FALSE(::IsWindowVisible(hDriver));
+        EXPECT_FALSE(IsResponsive(hAccess)) << "the access page reacts while Setup.exe runs";
+        EXPECT_TRUE(m_installer.IsRunning());
+        ExpectDriverPackageIn(c.pszDriver);
+        ExpectOneStandInStartFrom(c.pszDriver);
+        EXPECT_FALSE(IsResponsive(hAccess)) << "the installer stopped waiting for Setup.exe";
+
+        ASSERT_TRUE(ClickButton(hStandIn, IDOK));
+        EXPECT_TRUE(WaitUntil([&] { return FindStandInWindow() == NULL; }));
+    }
+
+    ExpectAccessPageTakesOver(hDriver, hAccess);
+    ExpectDriverPackageIn(c.pszDriver);
+    EXPECT_EQ(FolderEntries(c.pszDriver).size(), (size_t)kPackageFileCount);
+    ExpectOneStandInStartFrom(c.pszDriver);
+}
+
+static const CInstallCase kInstallCases[] = {
+    {"StandInClosedByItsUser", NULL, "C:\\KAVRINTO\\Driver", NULL},
+    {"StandInEndsWithZero", NULL, "C:\\KAVRINTO\\Driver", "auto"},
+    {"StandInEndsWithThree", NULL, "C:\\KAVRINTO\\Driver", "3"},
+    // The code that GetExitCodeProcess also gives for a process still running.
+    {"StandInEndsWithStillActive", NULL, "C:\\KAVRINTO\\Driver", "259"},
+    {"TypedFolder", "D:\\Flash Tool", "D:\\Flash Tool\\Driver", "auto"},
+    {"TypedFolderStandInWindow", "D:\\Flash Tool", "D:\\Flash Tool\\Driver", NULL},
+    // Three characters: a folder relative to the installer's current directory.
+    {"RelativeFolder", "abc", "C:\\setup-cwd\\abcKAVRINTO\\Driver", "auto"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FoldersAndEndings, DriverInstallRunTest,
+                         ::testing::ValuesIn(kInstallCases),
+                         [](const ::testing::TestParamInfo<CInstallCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+TEST_F(DriverInstallTest, InstallingAgainReplacesThePackageAndKeepsOtherFiles)
+{
+    const std::string folder = "C:\\KAVRINTO\\Driver";
+    ASSERT_TRUE(MakeFolders(folder + "\\old"));
+    // Longer than each item, so that a tail left behind would show.
+    for (int i = 0; i < kPackageFileCount; ++i)
+        ASSERT_TRUE(WriteFileBytes(folder + "\\" + kPackageFiles[i].pszName,
+                                   std::string(kPackageFiles[i].nSize + 4096, 'x')));
+    const char* aOthers[] = {"notes.txt", "vlm_bus.bak", "Setup.ini", "old\\Setup.exe"};
+    const size_t nOthers = sizeof(aOthers) / sizeof(aOthers[0]);
+    for (size_t i = 0; i < nOthers; ++i)
+        ASSERT_TRUE(WriteFileBytes(folder + "\\" + aOthers[i], std::string("kept: ") + aOthers[i]));
+
+    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"));
+    ASSERT_TRUE(hDriver != NULL);
+    HWND hAccess = PressNextAndWaitForAccessPage(hDriver);
+    ASSERT_TRUE(hAccess != NULL);
+    ExpectAccessPageTakesOver(hDriver, hAccess);
+
+    ExpectDriverPackageIn(folder);
+    for (size_t i = 0; i < nOthers; ++i)
+    {
+        std::string bytes;
+        EXPECT_TRUE(ReadFileBytes(folder + "\\" + aOthers[i], &bytes)) << aOthers[i];
+        EXPECT_EQ(bytes, std::string("kept: ") + aOthers[i]);
+    }
+    EXPECT_EQ(FolderEntries(folder).size(), (size_t)kPackageFileCount + nOthers);
+    ExpectOneStandInStartFrom(folder);
+}
+
+// A driver folder that is not there: nothing is written, nothing started, and the access page
+// takes over as usual.
+struct CMissingFolderCase
+{
+    const char* pszName;
+    const char* pszTyped;       // typed on the welcome page
+    const char* pszDriverFile;  // a file put where the driver folder belongs; NULL: none
+    const char* pszTopFolder;   // the folder that shows what was created: exactly its entries
+    const char* pszTopEntries;  // ... as one text with "|" between them; "" for none
+};
+
+class DriverInstallMissingFolderTest : public DriverInstallTest,
+                                       public ::testing::WithParamInterface<CMissingFolderCase>
+{
+};
+
+TEST_P(DriverInstallMissingFolderTest, WritesNothingStartsNothingAndGoesOn)
+{
+    const CMissingFolderCase& c = GetParam();
+    if (c.pszDriverFile != NULL)
+    {
+        std::string file = c.pszDriverFile;
+        ASSERT_TRUE(MakeFolders(file.substr(0, file.rfind('\\'))));
+        ASSERT_TRUE(WriteFileBytes(file, "not a folder"));
+    }
+
+    HWND hDriver = StartAtDriverPage(c.pszTyped, StandInEnvironment("auto"));
+    ASSERT_TRUE(hDriver != NULL);
+    HWND hAccess = PressNextAndWaitForAccessPage(hDriver);
+    ASSERT_TRUE(hAccess != NULL);
+    ExpectAccessPageTakesOver(hDriver, hAccess);
+
+    EXPECT_TRUE(ReadStandInStarts().empty()) << "something was started";
+    std::string entries;
+    std::vector<std::string> names = FolderEntries(c.pszTopFolder);
+    for (size_t i = 0; i < names.size(); ++i)
+        entries += (i == 0 ? "" : "|") + names[i];
+    EXPECT_EQ(entries, c.pszTopEntries) << "in " << c.pszTopFolder;
+    if (c.pszDriverFile != NULL)
+    {
+        std::string bytes;
+        EXPECT_TRUE(ReadFileBytes(c.pszDriverFile, &bytes));
+        EXPECT_EQ(bytes, "not a folder");
+    }
+}
+
+static const CMissingFolderCase kMissingFolderCases[] = {
+    // Folders are made one level each: under a missing parent neither comes about.
+    {"ParentOfTheInstallFolderMissing", "D:\\Missing\\KAVRINTO", NULL, "D:\\", ""},
+    {"FileInPlaceOfTheDriverFolder", NULL, "C:\\KAVRINTO\\Driver", "C:\\KAVRINTO", "Driver"},
+};
+
+INSTANTIATE_TEST_SUITE_P(DriverFolders, DriverInstallMissingFolderTest,
+                         ::testing::ValuesIn(kMissingFolderCases),
+                         [](const ::testing::TestParamInfo<CMissingFolderCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+// A Setup.exe already in the driver folder that this run cannot replace is never started, even
+// though it is a working driver setup program; the other 20 files are written all the same.
+enum UnreplaceableBy
+{
+    kReadOnlyAttribute,   // the file carries the read-only attribute
+    kHeldOpen,            // the test holds it open for reading, without write sharing
+    kStillRunning         // a process of it, started earlier and held suspended, still exists
+};
+
+struct CUnreplaceableCase
+{
+    const char* pszName;
+    UnreplaceableBy by;
+};
+
+// What keeps Setup.exe from being replaced, undone when the test ends.
+class CSetupLock
+{
+public:
+    CSetupLock() : m_hFile(INVALID_HANDLE_VALUE), m_hProcess(NULL) {}
+    ~CSetupLock()
+    {
+        if (m_hFile != INVALID_HANDLE_VALUE)
+            ::CloseHandle(m_hFile);
+        if (m_hProcess != NULL)
+        {
+            ::TerminateProcess(m_hProcess, 1);
+            ::WaitForSingleObject(m_hProcess, kExitWaitMs);
+            ::CloseHandle(m_hProcess);
+        }
+    }
+
+    bool Lock(const std::string& setup, UnreplaceableBy by)
+    {
+        switch (by)
+        {
+        case kReadOnlyAttribute:
+            return ::SetFileAttributesA(setup.c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+        case kHeldOpen:
+            m_hFile = ::CreateFileA(setup.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                                    OPEN_EXISTING, 0, NULL);
+            return m_hFile != INVALID_HANDLE_VALUE;
+        case kStillRunning:
+        {
+            STARTUPINFOA si;
+            ZeroMemory(&si, sizeof(si));
+            si.cb = sizeof(si);
+            PROCESS_INFORMATION pi;
+            if (!::CreateProcessA(setup.c_str(), NULL, NULL, NULL, FALSE, CREATE_SUSPENDED, NULL,
+                                  NULL, &si, &pi))
+                return false;
+            ::CloseHandle(pi.hThread);
+            m_hProcess = pi.hProcess;
+            return true;
+        }
+        }
+        return false;
+    }
+
+private:
+    HANDLE m_hFile;
+    HANDLE m_hProcess;
+};
+
+class DriverInstallUnreplaceableSetupTest
+    : public DriverInstallTest,
+      public ::testing::WithParamInterface<CUnreplaceableCase>
+{
+};
+
+TEST_P(DriverInstallUnreplaceableSetupTest, IsNotStarted)
+{
+    const std::string folder = "C:\\KAVRINTO\\Driver";
+    const std::string setup = folder + "\\Setup.exe";
+    // The stand-in with a tail after its image: it still runs, and it differs from the item.
+    const std::string placed = PayloadBytes(kSetupFile) + "placed before the installer ran";
+    ASSERT_TRUE(MakeFolders(folder));
+    ASSERT_TRUE(WriteFileBytes(setup, placed));
+    CSetupLock lock;
+    ASSERT_TRUE(lock.Lock(setup, GetParam().by));
+
+    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"));
+    ASSERT_TRUE(hDriver != NULL);
+    HWND hAccess = PressNextAndWaitForAccessPage(hDriver);
+    ASSERT_TRUE(hAccess != NULL);
+    ExpectAccessPageTakesOver(hDriver, hAccess);
+
+    EXPECT_TRUE(ReadStandInStarts().empty()) << "a Setup.exe that was not written was started";
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(setup, &bytes));
+    EXPECT_TRUE(bytes == placed) << "Setup.exe was replaced after all";
+    for (int i = 0; i < kPackageFileCount; ++i)
+    {
+        if (i == kSetupFile)
+            continue;
+        const std::string path = folder + "\\" + kPackageFiles[i].pszName;
+        EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path;
+        EXPECT_TRUE(bytes == PayloadBytes(i)) << path << " differs from payload item " << i + 1;
+    }
+    EXPECT_EQ(FolderEntries(folder).size(), (size_t)kPackageFileCount);
+}
+
+static const CUnreplaceableCase kUnreplaceableCases[] = {
+    {"ReadOnly", kReadOnlyAttribute},
+    {"HeldOpenWithoutWriteSharing", kHeldOpen},
+    {"StillRunningFromAnEarlierStart", kStillRunning},
+};
+
+INSTANTIATE_TEST_SUITE_P(SetupFiles, DriverInstallUnreplaceableSetupTest,
+                         ::testing::ValuesIn(kUnreplaceableCases),
+                         [](const ::testing::TestParamInfo<CUnreplaceableCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
