@@ -395,8 +395,8 @@ MODEM_SETTINGS = [
 def script_vlm_mdm2(name):
     sections = [
         "[DestinationDirs]", "DefaultDestDir=12", "VLM.Uninstall.CopyFiles=11", "",
-        "[Manufacturer]", "%Velmora%=Velmora.Models,NT", "",
-        "[Velmora.Models.NT]", "%Modem.DeviceDesc%=VLM_Modem," + MODEM_ID, "",
+        "[Manufacturer]", "%Velmora%=Velmora.Models", "",
+        "[Velmora.Models]", "%Modem.DeviceDesc%=VLM_Modem," + MODEM_ID, "",
         "[VLM_Modem.NT]", "CopyFiles=VLM.Modem.Files.NT,VLM.Uninstall.CopyFiles",
         "AddReg=VLM.Modem.AddReg,VLM.Uninstall.AddReg", "",
         "[VLM_Modem.NT.HW]", "AddReg=VLM.Modem.Filter.AddReg", "",
@@ -465,8 +465,8 @@ def script_vlm_mdmw(name):
 def script_vlm_sdm2(name):
     sections = [
         "[DestinationDirs]", "DefaultDestDir=12", "VLM.Uninstall.CopyFiles=11", "",
-        "[Manufacturer]", "%Velmora%=Velmora.Models,NT", "",
-        "[Velmora.Models.NT]", "%Diag.DeviceDesc%=VLM_Diag," + DIAG_ID, "",
+        "[Manufacturer]", "%Velmora%=Velmora.Models", "",
+        "[Velmora.Models]", "%Diag.DeviceDesc%=VLM_Diag," + DIAG_ID, "",
         "[VLM_Diag.NT]", "CopyFiles=VLM.Diag.Files.NT,VLM.Uninstall.CopyFiles",
         "AddReg=VLM.Diag.AddReg,VLM.Uninstall.AddReg", "",
         "[VLM_Diag.NT.Services]", "AddService=vlm_serd,0x00000002,VLM.Diag.Service", "",
