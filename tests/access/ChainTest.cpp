@@ -1,0 +1,142 @@
+#include "tests/access/ChainTest.h"
+
+#include <vector>
+
+#include "AccessCode.h"
+
+using namespace harness;
+
+namespace chain {
+
+const char kDefaultFolder[] = "C:\\KAVRINTO";
+const char kDefaultProgramPath[] = "C:\\KAVRINTO\\KAVRINTO.exe";
+const char kModeValue[] = "USB Downloader";
+const char kCompleteTitle[] = "KAVRINTO Install Complete";
+
+std::string AccessCode()
+{
+    return KAVRINTO_ACCESS_CODE;
+}
+
+const CRoute& DeveloperRoute()
+{
+    static const CRoute route = {
+        "Developer", kAccessIdentify, kAccessNext, "1", kDeveloperDoneCaption, kDeveloperDoneMessage,
+        "\r\n\r\n\r\n KAVRINTO Install Complete for Development ", kDeveloperDoneExit};
+    return route;
+}
+
+const CRoute& ServiceRoute()
+{
+    static const CRoute route = {
+        "ServiceCentre", kAccessNext, kAccessIdentify, "0", kServiceDoneCaption, kServiceDoneMessage,
+        "\r\n\r\n\r\n KAVRINTO Install Complete for ServiceCenter", kServiceDoneExit};
+    return route;
+}
+
+std::string StoredText(const std::string& text)
+{
+    return std::string(text.c_str(), text.size() + 1);
+}
+
+HWND ChainTest::StartAtWelcome()
+{
+    std::vector<std::string> environment(1, "KAVRINTO_STANDIN_EXIT=auto");
+    HWND hWelcome = StartInstallerAndWaitFor(kWelcomeCaption, environment);
+    if (hWelcome != NULL && !WaitUntilResponsive(hWelcome))
+    {
+        ADD_FAILURE() << "the welcome page does not handle messages";
+        return NULL;
+    }
+    return hWelcome;
+}
+
+HWND ChainTest::GoToDriverPage(HWND hWelcome, const std::string* pFolderText)
+{
+    if (hWelcome == NULL)
+        return NULL;
+    if (pFolderText != NULL)
+    {
+        const std::string& text = *pFolderText;
+        if (!ReplaceText(Control(hWelcome, kWelcomeFolder), text) ||
+            !WaitUntil([&] { return ControlText(hWelcome, kWelcomeFolder) == text; }))
+        {
+            ADD_FAILURE() << "the folder field does not show \"" << text << "\"";
+            return NULL;
+        }
+    }
+    if (!ClickButton(hWelcome, kWelcomeNext))
+    {
+        ADD_FAILURE() << "the welcome page's \"Next  >>\" cannot be pressed";
+        return NULL;
+    }
+    HWND hDriver = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
+    if (hDriver == NULL || !WaitUntilResponsive(hDriver))
+    {
+        ADD_FAILURE() << "the driver page did not come";
+        return NULL;
+    }
+    return hDriver;
+}
+
+HWND ChainTest::GoToAccessPage(HWND hDriver)
+{
+    if (hDriver == NULL)
+        return NULL;
+    if (!ClickButton(hDriver, kDriverNext))
+    {
+        ADD_FAILURE() << "the driver page's \"Next  >>\" cannot be pressed";
+        return NULL;
+    }
+    HWND hAccess = WaitForVisibleWindow(m_installer.Id(), kAccessCaption, kInstallWaitMs);
+    // The page is on screen during the driver installation; it is ready once that has ended.
+    if (hAccess == NULL || !WaitUntilResponsive(hAccess))
+    {
+        ADD_FAILURE() << "the access page did not come, or stays busy";
+        return NULL;
+    }
+    return hAccess;
+}
+
+HWND ChainTest::ReachAccessPage(const std::string* pFolderText)
+{
+    return GoToAccessPage(GoToDriverPage(StartAtWelcome(), pFolderText));
+}
+
+bool ChainTest::TypeCode(HWND hAccess, const std::string& text)
+{
+    return ReplaceText(Control(hAccess, kAccessCodeField), text) &&
+           FlushPostedMessages(hAccess);
+}
+
+HWND ChainTest::Choose(HWND hAccess, const CRoute& route)
+{
+    if (hAccess == NULL || !ClickButton(hAccess, route.nButton))
+    {
+        ADD_FAILURE() << "the access page's button " << route.nButton << " cannot be pressed";
+        return NULL;
+    }
+    HWND hDone = WaitForVisibleWindow(m_installer.Id(), route.pszCaption, kInstallWaitMs);
+    if (hDone == NULL || !WaitUntilResponsive(hDone))
+    {
+        ADD_FAILURE() << "the page \"" << route.pszCaption << "\" did not come";
+        return NULL;
+    }
+    return hDone;
+}
+
+void ChainTest::ExpectExitEndsRun(HWND hPage, int nExitButton)
+{
+    ASSERT_TRUE(ClickButton(hPage, nExitButton));
+    DWORD dwExitCode = 0xFFFFFFFF;
+    ASSERT_TRUE(m_installer.WaitForExit(kExitWaitMs, &dwExitCode))
+        << "the installer still runs after \"Exit\"";
+    EXPECT_EQ(dwExitCode, 0u);
+}
+
+bool ChainTest::WaitUntilResponsive(HWND hWnd, DWORD timeoutMs)
+{
+    return WaitUntil([&] { return IsResponsive(hWnd); }, timeoutMs);
+}
+
+}  // namespace chain

@@ -1,0 +1,94 @@
+// Fixture for tests that walk the installer's chain up to the access page and beyond: reaching
+// each page, choosing an installation on the access page, and the facts every page shares.
+//
+//   class AccessPageTest : public ChainTest {};
+//   TEST_F(AccessPageTest, ...)
+//   {
+//       HWND hAccess = ReachAccessPage();            // welcome, driver, access: visible, idle
+//       ASSERT_TRUE(hAccess != NULL);
+//       ASSERT_TRUE(TypeCode(hAccess, AccessCode()));
+//       HWND hDone = Choose(hAccess, DeveloperRoute());
+//       ...
+//       ExpectExitEndsRun(hDone, DeveloperRoute().nExitButton);
+//   }
+//
+// The driver setup stand-in runs with KAVRINTO_STANDIN_EXIT=auto, so the driver installation
+// ends without a user. Every wait is bounded; a page that does not come fails the test.
+#pragma once
+
+#include <string>
+
+#include "tests/support/GuiHarness.h"
+
+namespace chain {
+
+// Controls of the pages that these tests use.
+const int kWelcomeNext = 1002;
+const int kWelcomeFolder = 1013;
+const int kDriverNext = 1002;
+const int kAccessCodeField = 1003;
+const int kAccessIdentify = 1004;
+const int kAccessNext = 1005;
+const int kAccessExit = 1006;
+const int kDeveloperDoneExit = 1003;
+const int kDeveloperDoneMessage = 1010;
+const int kServiceDoneMessage = 1003;
+const int kServiceDoneExit = 1011;
+
+extern const char kDefaultFolder[];          // "C:\\KAVRINTO"
+extern const char kDefaultProgramPath[];     // "C:\\KAVRINTO\\KAVRINTO.exe"
+extern const char kModeValue[];              // "USB Downloader"
+extern const char kCompleteTitle[];          // "KAVRINTO Install Complete"
+
+// Bound for the driver installation on the driver page's "Next  >>" and for the main program
+// installation on the access page: both write files and may be slow on a cold prefix.
+const DWORD kInstallWaitMs = 120000;
+
+// The developer access code of this build.
+std::string AccessCode();
+
+// One of the access page's two ways on: the button, the mode it stores and the completion page
+// it leads to.
+struct CRoute
+{
+    const char* pszName;
+    int nButton;                 // on the access page
+    int nOtherButton;            // the access page's other forward button, disabled by this one
+    const char* pszMode;         // "USB Downloader" afterwards
+    const char* pszCaption;      // of the completion page
+    int nMessageField;
+    const char* pszMessage;
+    int nExitButton;
+};
+const CRoute& DeveloperRoute();
+const CRoute& ServiceRoute();
+
+// A REG_SZ as the installer stores it: the text and its terminator.
+std::string StoredText(const std::string& text);
+
+class ChainTest : public harness::InstallerTest
+{
+protected:
+    // Starts the installer (driver setup stand-in ending at once) and waits for the welcome page.
+    HWND StartAtWelcome();
+    // The welcome page's "Next  >>", after typing folderText over the folder field when given.
+    HWND GoToDriverPage(HWND hWelcome, const std::string* pFolderText = NULL);
+    // The driver page's "Next  >>"; returns the access page once it handles messages again.
+    HWND GoToAccessPage(HWND hDriver);
+    // All of the above.
+    HWND ReachAccessPage(const std::string* pFolderText = NULL);
+
+    // Types text over the code field and waits until every character has been handled.
+    bool TypeCode(HWND hAccess, const std::string& text);
+    // Presses the route's button on the access page and waits for its completion page, visible
+    // and handling messages; NULL (and a recorded failure) when it does not come.
+    HWND Choose(HWND hAccess, const CRoute& route);
+
+    // Presses "Exit" and expects the process to end with code 0.
+    void ExpectExitEndsRun(HWND hPage, int nExitButton);
+
+    // Waits until the window's thread handles messages again.
+    bool WaitUntilResponsive(HWND hWnd, DWORD timeoutMs = kInstallWaitMs);
+};
+
+}  // namespace chain

@@ -1,0 +1,65 @@
+#include "tests/access/InstallChecks.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/access/LnkFile.h"
+#include "tests/access/ShellLinkObject.h"
+#include "tests/support/GuiHarness.h"
+
+namespace chain {
+
+namespace {
+
+const char kShortcutDescription[] = "KAVRINTO";
+const long long kMainProgramSize = 331776;
+
+}  // namespace
+
+void ExpectMainProgramAt(const std::string& path)
+{
+    // The build's payload folder, a Unix path, holds the main program that the image carries.
+    std::string payloadProgram =
+        harness::UnixPathToWindows(std::string(KAVRINTO_PAYLOAD_FILES_DIR) + "/KAVRINTO.exe");
+    ASSERT_EQ(harness::FileSize(payloadProgram), kMainProgramSize) << payloadProgram;
+    EXPECT_EQ(harness::FileSize(path), kMainProgramSize) << path;
+    EXPECT_TRUE(harness::FilesEqual(path, payloadProgram))
+        << path << " does not hold the payload's main program byte for byte";
+}
+
+void ExpectDesktopShortcut(const std::string& programPath, const std::string& linkTarget,
+                           const std::string& workingDir)
+{
+    std::string linkPath = harness::DesktopShortcutPath();
+    ASSERT_FALSE(harness::DesktopFolder().empty()) << "the sandbox has no desktop folder";
+    ASSERT_TRUE(harness::PathExists(linkPath)) << linkPath;
+
+    CShellLinkView link = LoadShellLink(linkPath);
+    ASSERT_EQ(link.hrLoad, S_OK) << "the shell's link object cannot load " << linkPath;
+    EXPECT_EQ(link.strPath, linkTarget);
+    EXPECT_EQ(link.strWorkingDir, workingDir);
+    EXPECT_EQ(link.strDescription, kShortcutDescription);
+    EXPECT_EQ(link.strIconPath, programPath);
+    EXPECT_EQ(link.nIconIndex, 0);
+    EXPECT_EQ(link.strArguments, "");
+
+    std::string bytes;
+    ASSERT_TRUE(harness::ReadFileBytes(linkPath, &bytes));
+    CLnkFile lnk;
+    std::string error;
+    ASSERT_TRUE(ParseLnkFile(bytes, &lnk, &error)) << linkPath << ": " << error;
+    EXPECT_TRUE(lnk.dwLinkFlags & kLnkHasName);
+    EXPECT_EQ(lnk.strName, kShortcutDescription);
+    EXPECT_TRUE(lnk.dwLinkFlags & kLnkHasWorkingDir);
+    EXPECT_EQ(lnk.strWorkingDir, workingDir);
+    EXPECT_TRUE(lnk.dwLinkFlags & kLnkHasIconLocation);
+    EXPECT_EQ(lnk.strIconLocation, programPath);
+    EXPECT_EQ(lnk.nIconIndex, 0);
+    EXPECT_FALSE(lnk.dwLinkFlags & kLnkHasArguments) << "arguments: \"" << lnk.strArguments << "\"";
+    EXPECT_EQ(lnk.dwShowCommand, (DWORD)SW_SHOWNORMAL);
+    EXPECT_EQ(lnk.wHotKey, 0);
+    ASSERT_TRUE(lnk.dwLinkFlags & kLnkHasLinkInfo) << "the file names no target in a link info";
+    EXPECT_TRUE(lnk.dwLinkInfoFlags & kLinkInfoVolumeIdAndLocalBasePath);
+    EXPECT_EQ(lnk.LinkInfoTarget(), linkTarget);
+}
+
+}  // namespace chain
