@@ -558,8 +558,8 @@ def main(argv):
         sys.exit(__doc__)
     out_dir = argv[1]
     os.makedirs(out_dir, exist_ok=True)
-    for spec in argv[2:]:
-        fields = spec.split(":", 2)
+    for item in argv[2:]:
+        fields = item.split(":", 2)
         name, size = fields[0], int(fields[1])
         data = make(name, size, fields[2] if len(fields) > 2 else None)
         path = os.path.join(out_dir, name)
