@@ -1,0 +1,228 @@
+#include "tests/acceptance/PrefixSnapshot.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+
+namespace harness {
+
+namespace {
+
+// Letter case folded for ASCII letters only: every other byte of a UTF-8 name stays as it is.
+unsigned char FoldCase(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? (unsigned char)(c - 'A' + 'a') : (unsigned char)c;
+}
+
+std::string ToUtf8(const std::wstring& text)
+{
+    if (text.empty())
+        return std::string();
+    int cb = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), NULL, 0, NULL,
+                                   NULL);
+    std::string utf8(cb, '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &utf8[0], cb, NULL, NULL);
+    return utf8;
+}
+
+std::string Number(unsigned long long n)
+{
+    char szNumber[32];
+    snprintf(szNumber, sizeof(szNumber), "%llu", n);
+    return szNumber;
+}
+
+void AddFolder(const std::wstring& folder, CPrefixSnapshot* pSnapshot)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE hFind = ::FindFirstFileW((folder + L"*").c_str(), &found);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::wstring> subfolders;
+    do
+    {
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        std::wstring path = folder + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        {
+            (*pSnapshot)[ToUtf8(path + L"\\")] = "";
+            // A linked folder is recorded, not entered: its target is listed where it lies.
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                subfolders.push_back(path + L"\\");
+        }
+        else
+        {
+            unsigned long long nSize =
+                ((unsigned long long)found.nFileSizeHigh << 32) | found.nFileSizeLow;
+            unsigned long long nTime =
+                ((unsigned long long)found.ftLastWriteTime.dwHighDateTime << 32) |
+                found.ftLastWriteTime.dwLowDateTime;
+            (*pSnapshot)[ToUtf8(path)] = Number(nSize) + " bytes, written " + Number(nTime);
+        }
+    } while (::FindNextFileW(hFind, &found));
+    ::FindClose(hFind);
+    for (size_t i = 0; i < subfolders.size(); ++i)
+        AddFolder(subfolders[i], pSnapshot);
+}
+
+// Adds the key's values and, recursively, its subkeys. Keys are opened as they are, not through
+// a symbolic link they may be, so that a link shows as its SymbolicLinkValue and nothing is
+// listed twice.
+void AddKey(HKEY hKey, const std::string& name, CPrefixSnapshot* pSnapshot)
+{
+    (*pSnapshot)[name] = "";
+    DWORD cSubKeys = 0, cchMaxSubKey = 0, cValues = 0, cchMaxValueName = 0, cbMaxData = 0;
+    if (::RegQueryInfoKeyW(hKey, NULL, NULL, NULL, &cSubKeys, &cchMaxSubKey, NULL, &cValues,
+                           &cchMaxValueName, &cbMaxData, NULL, NULL) != ERROR_SUCCESS)
+        return;
+
+    std::vector<WCHAR> valueName(cchMaxValueName + 2);
+    std::vector<BYTE> data(cbMaxData + 2);
+    for (DWORD i = 0; i < cValues; ++i)
+    {
+        DWORD cchName = (DWORD)valueName.size();
+        DWORD cbData = (DWORD)data.size();
+        DWORD dwType = REG_NONE;
+        if (::RegEnumValueW(hKey, i, &valueName[0], &cchName, NULL, &dwType, &data[0],
+                            &cbData) != ERROR_SUCCESS)
+            continue;
+        std::string entry = name + "[" + ToUtf8(std::wstring(&valueName[0], cchName)) + "]";
+        (*pSnapshot)[entry] = "type " + Number(dwType) + ", " + Number(cbData) + " bytes: " +
+                              std::string((const char*)&data[0], cbData);
+    }
+
+    std::vector<WCHAR> subKeyName(cchMaxSubKey + 2);
+    std::vector<std::wstring> subKeys;
+    for (DWORD i = 0; i < cSubKeys; ++i)
+    {
+        DWORD cchName = (DWORD)subKeyName.size();
+        if (::RegEnumKeyExW(hKey, i, &subKeyName[0], &cchName, NULL, NULL, NULL, NULL) !=
+            ERROR_SUCCESS)
+            continue;
+        subKeys.push_back(std::wstring(&subKeyName[0], cchName));
+    }
+    for (size_t i = 0; i < subKeys.size(); ++i)
+    {
+        HKEY hSubKey;
+        if (::RegOpenKeyExW(hKey, subKeys[i].c_str(), REG_OPTION_OPEN_LINK, KEY_READ,
+                            &hSubKey) != ERROR_SUCCESS)
+        {
+            (*pSnapshot)[name + ToUtf8(subKeys[i]) + "\\"] = "(cannot be opened)";
+            continue;
+        }
+        AddKey(hSubKey, name + ToUtf8(subKeys[i]) + "\\", pSnapshot);
+        ::RegCloseKey(hSubKey);
+    }
+}
+
+// A value's or file's description made printable for a message, cut to a readable length.
+std::string Printable(const std::string& text)
+{
+    const size_t kShown = 120;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < kShown; ++i)
+    {
+        unsigned char c = (unsigned char)text[i];
+        if (c >= 0x20 && c < 0x7F)
+        {
+            out += (char)c;
+        }
+        else
+        {
+            char szHex[8];
+            snprintf(szHex, sizeof(szHex), "\\x%02X", c);
+            out += szHex;
+        }
+    }
+    if (text.size() > kShown)
+        out += "...";
+    return out;
+}
+
+}  // namespace
+
+bool CNoCaseLess::operator()(const std::string& a, const std::string& b) const
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return FoldCase(x) < FoldCase(y); });
+}
+
+CPrefixSnapshot TakePrefixSnapshot()
+{
+    CPrefixSnapshot snapshot;
+    AddFolder(L"C:\\", &snapshot);
+    AddFolder(L"D:\\", &snapshot);
+    AddKey(HKEY_CURRENT_USER, "HKCU\\", &snapshot);
+    AddKey(HKEY_LOCAL_MACHINE, "HKLM\\", &snapshot);
+    return snapshot;
+}
+
+std::string CSnapshotChange::Describe() const
+{
+    switch (eKind)
+    {
+    case kAdded:
+        return "+ " + strName + "  (" + Printable(strAfter) + ")";
+    case kRemoved:
+        return "- " + strName + "  (" + Printable(strBefore) + ")";
+    default:
+        return "~ " + strName + "  (" + Printable(strBefore) + "  ->  " + Printable(strAfter) +
+               ")";
+    }
+}
+
+std::vector<CSnapshotChange> CompareSnapshots(const CPrefixSnapshot& before,
+                                              const CPrefixSnapshot& after)
+{
+    std::vector<CSnapshotChange> changes;
+    CPrefixSnapshot::const_iterator itBefore = before.begin();
+    CPrefixSnapshot::const_iterator itAfter = after.begin();
+    CNoCaseLess less;
+    while (itBefore != before.end() || itAfter != after.end())
+    {
+        CSnapshotChange change;
+        if (itAfter == after.end() ||
+            (itBefore != before.end() && less(itBefore->first, itAfter->first)))
+        {
+            change.eKind = CSnapshotChange::kRemoved;
+            change.strName = itBefore->first;
+            change.strBefore = itBefore->second;
+            ++itBefore;
+        }
+        else if (itBefore == before.end() || less(itAfter->first, itBefore->first))
+        {
+            change.eKind = CSnapshotChange::kAdded;
+            change.strName = itAfter->first;
+            change.strAfter = itAfter->second;
+            ++itAfter;
+        }
+        else
+        {
+            bool bSame = itBefore->second == itAfter->second;
+            change.eKind = CSnapshotChange::kChanged;
+            change.strName = itAfter->first;
+            change.strBefore = itBefore->second;
+            change.strAfter = itAfter->second;
+            ++itBefore;
+            ++itAfter;
+            if (bSame)
+                continue;
+        }
+        changes.push_back(change);
+    }
+    return changes;
+}
+
+bool IsAtOrBelow(const std::string& name, const std::string& prefix)
+{
+    if (name.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (FoldCase(name[i]) != FoldCase(prefix[i]))
+            return false;
+    return true;
+}
+
+}  // namespace harness

@@ -1,0 +1,477 @@
+// Whole runs of the installer as a user makes them, each from a clean sandbox: a way of choosing
+// the install folder, the whole chain of pages, one of the two installations, and "Exit". After
+// each run the prefix is compared with a snapshot taken before it: the run leaves exactly the
+// install folder with the main program, the driver folder with the driver package, the two
+// settings and the desktop shortcut, each with its exact contents, and nothing else.
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/acceptance/PrefixSnapshot.h"
+#include "tests/support/GuiHarness.h"
+
+using namespace harness;
+
+namespace {
+
+// This build's developer access code and the folder of the payload files it carries, both
+// from the build's configuration.
+const char kAccessCode[] = KAVRINTO_EXPECTED_ACCESS_CODE;
+const char kPayloadFilesDir[] = KAVRINTO_PAYLOAD_FILES_DIR;
+
+const int kWelcomeNext = 1002;
+const int kWelcomeFolder = 1013;
+const int kWelcomeBrowse = 1014;
+const int kDriverNext = 1002;
+const int kAccessCodeField = 1003;
+const int kAccessIdentify = 1004;
+const int kAccessNext = 1005;
+const int kDeveloperDoneExit = 1003;
+const int kServiceDoneExit = 1011;
+
+const char kVendorKeyName[] = "Velmora";
+// The letter case of the settings key as the first access makes it: the welcome page's write.
+const char kSettingsKeyAsCreated[] = "Kavrinto";
+
+// The driver package in table order, then the main program: names in their installed case.
+const char* const kDriverPackageFiles[] = {
+    "vlm_bus.sys",  "vlm_cm95.sys", "vlm_cmnt.sys", "vlm_cr.sys",   "vlm_mdfl.sys",
+    "vlm_mdm.sys",  "vlm_serd.sys", "vlm_wh95.sys", "vlm_whnt.sys", "vlm_bus.inf",
+    "vlm_mdm2.inf", "vlm_mdmv.inf", "vlm_mdmw.inf", "vlm_sdm2.inf", "vlm_sdmv.inf",
+    "vlm_sdmw.inf", "vlm_comm.vxd", "vlm_vcd.vxd",  "vlm_vcr.vxd",  "VLM_Uninstall.exe",
+    "Setup.exe",
+};
+const size_t kDriverPackageFileCount = sizeof(kDriverPackageFiles) / sizeof(kDriverPackageFiles[0]);
+const char kMainProgramFile[] = "KAVRINTO.exe";
+
+// Bound for the driver installation and for the main program installation.
+const DWORD kInstallWaitMs = 120000;
+
+enum EFolderChoice
+{
+    kDefaultFolder,       // "Next  >>" on the folder field as it opens
+    kTypedFolder,         // a folder typed into the folder field
+    kBrowsedFolder,       // a folder picked in "Browse"
+    kDriveRoot,           // the drive root D:\ typed, installed into D:\KAVRINTO
+    kEarlierInstallation  // the default folder, which holds an earlier installation
+};
+
+struct CFolderRow
+{
+    const char* pszName;
+    EFolderChoice eChoice;
+    const char* pszFolderText;     // typed into the folder field or the browser; NULL for none
+    const char* pszInstallFolder;  // where the run installs
+};
+
+const CFolderRow kFolderRows[] = {
+    {"DefaultFolder", kDefaultFolder, NULL, "C:\\KAVRINTO"},
+    {"TypedFolder", kTypedFolder, "C:\\Program Files\\KAVRINTO", "C:\\Program Files\\KAVRINTO"},
+    // A folder of the user's, made before the run.
+    {"BrowsedFolder", kBrowsedFolder, "D:\\Tools", "D:\\Tools"},
+    {"DriveRoot", kDriveRoot, "D:\\", "D:\\KAVRINTO"},
+    {"EarlierInstallation", kEarlierInstallation, NULL, "C:\\KAVRINTO"},
+};
+
+struct CModeRow
+{
+    const char* pszName;
+    bool bDeveloper;
+    const char* pszMode;  // "USB Downloader" afterwards
+    const char* pszDoneCaption;
+    int nDoneExit;
+};
+
+const CModeRow kModeRows[] = {
+    {"Developer", true, "1", kDeveloperDoneCaption, kDeveloperDoneExit},
+    {"ServiceCentre", false, "0", kServiceDoneCaption, kServiceDoneExit},
+};
+
+// What Wine itself keeps up to date while programs run, none of it the installer's doing. Each
+// entry is as narrow as the change it covers (a key with everything below it, or one value).
+const char* const kMaintainedByWine[] = {
+    // The graphics driver registers the display adapter, its monitor and their modes whenever
+    // Wine's desktop process starts for the first window of a session; it deletes these keys
+    // and makes them again, so their values come and go.
+    "HKLM\\Hardware\\DEVICEMAP\\VIDEO\\",
+    "HKLM\\System\\CurrentControlSet\\Control\\Video\\",
+    "HKLM\\System\\CurrentControlSet\\Hardware Profiles\\Current\\System\\CurrentControlSet\\"
+    "Control\\Video\\",
+    // The device classes "Display adapters" and "Monitors".
+    "HKLM\\System\\CurrentControlSet\\Control\\Class\\{4D36E968-E325-11CE-BFC1-08002BE10318}\\",
+    "HKLM\\System\\CurrentControlSet\\Control\\Class\\{4D36E96E-E325-11CE-BFC1-08002BE10318}\\",
+    // The device interfaces of the display adapter, of display arrival and of the monitor.
+    "HKLM\\System\\CurrentControlSet\\Control\\DeviceClasses\\"
+    "{1CA05180-A699-450A-9A0C-DE4FBE3DDD89}\\",
+    "HKLM\\System\\CurrentControlSet\\Control\\DeviceClasses\\"
+    "{5B45201D-F2F2-4F3B-85BB-30FF1F953599}\\",
+    "HKLM\\System\\CurrentControlSet\\Control\\DeviceClasses\\"
+    "{E6F07B5F-EE97-4A90-B076-33F57BF4EAA7}\\",
+    // The service manager's count of the service processes it has started.
+    "HKLM\\System\\CurrentControlSet\\Control\\ServiceCurrent\\[]",
+    // user32's copy of the system parameters for the current session, a volatile key.
+    "HKCU\\Software\\Wine\\Temporary System Parameters\\",
+};
+const size_t kMaintainedByWineCount = sizeof(kMaintainedByWine) / sizeof(kMaintainedByWine[0]);
+
+std::string AnsiToUtf8(const std::string& ansi)
+{
+    if (ansi.empty())
+        return std::string();
+    int cch = ::MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), (int)ansi.size(), NULL, 0);
+    std::wstring wide(cch, L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), (int)ansi.size(), &wide[0], cch);
+    int cb = ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), cch, NULL, 0, NULL, NULL);
+    std::string utf8(cb, '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), cch, &utf8[0], cb, NULL, NULL);
+    return utf8;
+}
+
+std::string PayloadFilePath(const std::string& name)
+{
+    return UnixPathToWindows(std::string(kPayloadFilesDir) + "/" + name);
+}
+
+// What the shell's link object reads from a saved shortcut.
+struct CShortcut
+{
+    HRESULT hrLoad;
+    HRESULT hrResolve;
+    std::string strTarget;
+    std::string strWorkingDir;
+    std::string strDescription;
+    std::string strIconPath;
+    int nIconIndex;
+};
+
+CShortcut LoadShortcut(const std::string& linkPath)
+{
+    CShortcut shortcut;
+    shortcut.hrLoad = E_FAIL;
+    shortcut.hrResolve = E_FAIL;
+    shortcut.nIconIndex = -1;
+    HRESULT hrInit = ::CoInitialize(NULL);
+    IShellLinkA* pLink = NULL;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                     (void**)&pLink)))
+    {
+        IPersistFile* pFile = NULL;
+        if (SUCCEEDED(pLink->QueryInterface(IID_IPersistFile, (void**)&pFile)))
+        {
+            WCHAR wszPath[MAX_PATH];
+            ::MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, wszPath, MAX_PATH);
+            shortcut.hrLoad = pFile->Load(wszPath, STGM_READ);
+            pFile->Release();
+        }
+        if (SUCCEEDED(shortcut.hrLoad))
+        {
+            char szText[MAX_PATH];
+            // Resolving finds the target without a window and without rewriting the link.
+            shortcut.hrResolve = pLink->Resolve(NULL, SLR_NO_UI | SLR_NOUPDATE);
+            if (SUCCEEDED(pLink->GetPath(szText, MAX_PATH, NULL, SLGP_RAWPATH)))
+                shortcut.strTarget = szText;
+            if (SUCCEEDED(pLink->GetWorkingDirectory(szText, MAX_PATH)))
+                shortcut.strWorkingDir = szText;
+            if (SUCCEEDED(pLink->GetDescription(szText, MAX_PATH)))
+                shortcut.strDescription = szText;
+            if (SUCCEEDED(pLink->GetIconLocation(szText, MAX_PATH, &shortcut.nIconIndex)))
+                shortcut.strIconPath = szText;
+        }
+        pLink->Release();
+    }
+    if (SUCCEEDED(hrInit))
+        ::CoUninitialize();
+    return shortcut;
+}
+
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::string text;
+    std::vector<std::string> lines;
+    if (!ReadFileBytes(path, &text))
+        return lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+class WholeRunTest : public InstallerTest,
+                     public ::testing::WithParamInterface<std::tuple<CFolderRow, CModeRow>>
+{
+protected:
+    const CFolderRow& Folder() const { return std::get<0>(GetParam()); }
+    const CModeRow& Mode() const { return std::get<1>(GetParam()); }
+
+    std::string InstallFolder() const { return Folder().pszInstallFolder; }
+    std::string DriverFolder() const { return InstallFolder() + "\\Driver"; }
+    std::string ProgramPath() const { return InstallFolder() + "\\" + kMainProgramFile; }
+
+    std::string StandInLog(const char* pszName) const
+    {
+        return std::string(kScratchFolder) + "\\" + pszName;
+    }
+
+    // Walks the whole chain: the folder as the row chooses it, the driver installation with
+    // the stand-in ending at once, the installation of the given mode, and "Exit". Its exit
+    // code goes to *pExitCode.
+    void RunWholeChain(const CModeRow& mode, const std::string& standInLog, DWORD* pExitCode)
+    {
+        HWND hWelcome = StartInstallerAndWaitFor(
+            kWelcomeCaption, {"KAVRINTO_STANDIN_EXIT=auto", "KAVRINTO_STANDIN_LOG=" + standInLog});
+        ASSERT_TRUE(hWelcome != NULL);
+        ASSERT_NO_FATAL_FAILURE(ChooseFolder(hWelcome));
+        ASSERT_TRUE(ClickButton(hWelcome, kWelcomeNext));
+
+        HWND hDriver = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
+        ASSERT_TRUE(hDriver != NULL) << "the driver page did not come";
+        ASSERT_TRUE(ClickButton(hDriver, kDriverNext));
+
+        // The access page comes first; it reacts once the stand-in has ended.
+        HWND hAccess = WaitForVisibleWindow(m_installer.Id(), kAccessCaption);
+        ASSERT_TRUE(hAccess != NULL) << "the access page did not come";
+        ASSERT_TRUE(WaitUntil([&] { return ReadLines(standInLog).size() == 1; }, kInstallWaitMs))
+            << "the driver setup program did not run once";
+        ASSERT_TRUE(WaitUntil([&] { return IsResponsive(hAccess); }, kInstallWaitMs))
+            << "the access page stayed busy after the driver setup program";
+
+        if (mode.bDeveloper)
+        {
+            ASSERT_TRUE(TypeText(Control(hAccess, kAccessCodeField), kAccessCode));
+            ASSERT_TRUE(FlushPostedMessages(hAccess));
+            ASSERT_TRUE(ClickButton(hAccess, kAccessIdentify));
+        }
+        else
+        {
+            ASSERT_TRUE(ClickButton(hAccess, kAccessNext));
+        }
+        HWND hDone = WaitForVisibleWindow(m_installer.Id(), mode.pszDoneCaption, kInstallWaitMs);
+        ASSERT_TRUE(hDone != NULL) << "the completion page \"" << mode.pszDoneCaption
+                                   << "\" did not come";
+        ASSERT_TRUE(ClickButton(hDone, mode.nDoneExit));
+        ASSERT_TRUE(m_installer.WaitForExit(kExitWaitMs, pExitCode))
+            << "the installer did not end on \"Exit\"";
+    }
+
+    void ChooseFolder(HWND hWelcome)
+    {
+        switch (Folder().eChoice)
+        {
+        case kDefaultFolder:
+        case kEarlierInstallation:
+            break;
+        case kTypedFolder:
+        case kDriveRoot:
+            ASSERT_TRUE(ReplaceText(Control(hWelcome, kWelcomeFolder), Folder().pszFolderText));
+            ASSERT_TRUE(WaitUntil(
+                [&] { return ControlText(hWelcome, kWelcomeFolder) == Folder().pszFolderText; }));
+            break;
+        case kBrowsedFolder:
+        {
+            ASSERT_TRUE(ClickButton(hWelcome, kWelcomeBrowse));
+            HWND hBrowser = WaitForVisibleWindow(m_installer.Id(), kFolderBrowserCaption);
+            ASSERT_TRUE(hBrowser != NULL) << "the folder browser did not open";
+            ASSERT_TRUE(PickFolderInBrowser(hBrowser, Folder().pszFolderText))
+                << "the folder browser does not offer " << Folder().pszFolderText;
+            ASSERT_TRUE(ClickButton(hBrowser, IDOK));
+            ASSERT_TRUE(WaitForWindowGone(m_installer.Id(), kFolderBrowserCaption));
+            ASSERT_TRUE(WaitUntil(
+                [&] { return ControlText(hWelcome, kWelcomeFolder) == Folder().pszFolderText; }))
+                << "the folder field shows \"" << ControlText(hWelcome, kWelcomeFolder) << "\"";
+            break;
+        }
+        }
+    }
+
+    // What the row needs in place before the run: the folder to browse to, or an earlier
+    // installation (a whole run of the other mode) aged as an older version would be.
+    void PrepareRow()
+    {
+        if (Folder().eChoice == kBrowsedFolder)
+        {
+            ASSERT_TRUE(MakeFolders(Folder().pszFolderText));
+        }
+        if (Folder().eChoice != kEarlierInstallation)
+            return;
+
+        const CModeRow& otherMode = Mode().bDeveloper ? kModeRows[1] : kModeRows[0];
+        DWORD dwExitCode = 1;
+        ASSERT_NO_FATAL_FAILURE(RunWholeChain(otherMode, StandInLog("earlier.log"), &dwExitCode));
+        ASSERT_EQ(dwExitCode, 0u);
+        // An older main program, longer than this one, and an older setup script: both must
+        // be replaced whole. A file of the user's own in the driver folder must stay.
+        std::string program;
+        ASSERT_TRUE(ReadFileBytes(ProgramPath(), &program));
+        ASSERT_TRUE(WriteFileBytes(ProgramPath(), program + std::string(4096, 'x')));
+        ASSERT_TRUE(WriteFileBytes(DriverFolder() + "\\vlm_bus.inf", "; an older script\r\n"));
+        ASSERT_TRUE(WriteFileBytes(DriverFolder() + "\\notes.txt", "the user's own notes\r\n"));
+    }
+
+    static bool WriteFileBytes(const std::string& path, const std::string& bytes)
+    {
+        HANDLE hFile = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        if (hFile == INVALID_HANDLE_VALUE)
+            return false;
+        DWORD cbWritten = 0;
+        BOOL bOk = ::WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &cbWritten, NULL);
+        ::CloseHandle(hFile);
+        return bOk && cbWritten == bytes.size();
+    }
+
+    // The entries that the run may add or change: the folders, the files, the settings key
+    // and its two values, the shortcut.
+    std::vector<std::string> EntriesTheRunMakes() const
+    {
+        std::vector<std::string> entries;
+        entries.push_back(AnsiToUtf8(InstallFolder() + "\\"));
+        entries.push_back(AnsiToUtf8(DriverFolder() + "\\"));
+        for (size_t i = 0; i < kDriverPackageFileCount; ++i)
+            entries.push_back(AnsiToUtf8(DriverFolder() + "\\" + kDriverPackageFiles[i]));
+        entries.push_back(AnsiToUtf8(ProgramPath()));
+        entries.push_back(AnsiToUtf8(DesktopShortcutPath()));
+        entries.push_back(std::string("HKCU\\Software\\") + kVendorKeyName + "\\");
+        entries.push_back(std::string("HKCU\\") + kSettingsKey + "\\");
+        entries.push_back(std::string("HKCU\\") + kSettingsKey + "\\[FilePath]");
+        entries.push_back(std::string("HKCU\\") + kSettingsKey + "\\[USB Downloader]");
+        return entries;
+    }
+
+    void ExpectNothingElseChanged(const std::vector<CSnapshotChange>& changes)
+    {
+        std::vector<std::string> allowed = EntriesTheRunMakes();
+        std::string unexpected;
+        for (size_t i = 0; i < changes.size(); ++i)
+        {
+            const CSnapshotChange& change = changes[i];
+            if (IsMaintainedByWine(change) || IsTheHarnessOwn(change.strName))
+                continue;
+            CNoCaseLess less;
+            bool bAllowed = false;
+            for (size_t j = 0; j < allowed.size() && !bAllowed; ++j)
+                bAllowed = change.eKind != CSnapshotChange::kRemoved &&
+                           !less(change.strName, allowed[j]) && !less(allowed[j], change.strName);
+            if (!bAllowed)
+                unexpected += "\n  " + change.Describe();
+        }
+        EXPECT_TRUE(unexpected.empty()) << "the run changed more than it should:" << unexpected;
+    }
+
+    // The harness's own files: its copy of the installer and its scratch folder (the
+    // stand-in's log).
+    static bool IsTheHarnessOwn(const std::string& name)
+    {
+        return IsAtOrBelow(name, std::string(kInstallerCopyFolder) + "\\") ||
+               IsAtOrBelow(name, std::string(kScratchFolder) + "\\");
+    }
+
+    // An entry that Wine keeps (see kMaintainedByWine), or a key that Wine added only on the
+    // way to one: its parent keys come with it when it first makes them.
+    static bool IsMaintainedByWine(const CSnapshotChange& change)
+    {
+        for (size_t i = 0; i < kMaintainedByWineCount; ++i)
+        {
+            if (IsAtOrBelow(change.strName, kMaintainedByWine[i]))
+                return true;
+            bool bAddedKey = change.eKind == CSnapshotChange::kAdded &&
+                             change.strName[change.strName.size() - 1] == '\\';
+            if (bAddedKey && IsAtOrBelow(kMaintainedByWine[i], change.strName))
+                return true;
+        }
+        return false;
+    }
+
+    void ExpectInstalledFiles(const CPrefixSnapshot& after)
+    {
+        for (size_t i = 0; i <= kDriverPackageFileCount; ++i)
+        {
+            std::string name = i < kDriverPackageFileCount ? kDriverPackageFiles[i]
+                                                           : kMainProgramFile;
+            std::string path = (i < kDriverPackageFileCount ? DriverFolder() : InstallFolder()) +
+                               "\\" + name;
+            CPrefixSnapshot::const_iterator found = after.find(AnsiToUtf8(path));
+            ASSERT_TRUE(found != after.end()) << path << " is missing";
+            // The name as the folder lists it, letter case included.
+            EXPECT_EQ(found->first, AnsiToUtf8(path));
+            EXPECT_TRUE(FilesEqual(path, PayloadFilePath(name)))
+                << path << " does not hold the bytes of the build's " << name << " ("
+                << FileSize(path) << " bytes, the build's " << FileSize(PayloadFilePath(name))
+                << ")";
+        }
+    }
+
+    void ExpectSettings()
+    {
+        EXPECT_EQ(StoredKeyName(HKEY_CURRENT_USER, "Software", kVendorKeyName), kVendorKeyName);
+        EXPECT_EQ(StoredKeyName(HKEY_CURRENT_USER, std::string("Software\\") + kVendorKeyName,
+                                kSettingsKeyAsCreated),
+                  kSettingsKeyAsCreated);
+
+        CRegValue filePath = ReadSetting("FilePath");
+        ASSERT_TRUE(filePath.bExists);
+        EXPECT_EQ(filePath.dwType, (DWORD)REG_SZ);
+        EXPECT_EQ(filePath.strData, InstallFolder() + std::string(1, '\0'));
+
+        CRegValue mode = ReadSetting("USB Downloader");
+        ASSERT_TRUE(mode.bExists);
+        EXPECT_EQ(mode.dwType, (DWORD)REG_SZ);
+        EXPECT_EQ(mode.strData, Mode().pszMode + std::string(1, '\0'));
+    }
+
+    void ExpectShortcut()
+    {
+        CShortcut shortcut = LoadShortcut(DesktopShortcutPath());
+        ASSERT_EQ(shortcut.hrLoad, S_OK) << "no shortcut at " << DesktopShortcutPath();
+        EXPECT_EQ(shortcut.hrResolve, S_OK);
+        EXPECT_EQ(shortcut.strTarget, ProgramPath());
+        EXPECT_TRUE(FilesEqual(shortcut.strTarget, PayloadFilePath(kMainProgramFile)))
+            << "the shortcut's target " << shortcut.strTarget << " is not the program";
+        EXPECT_EQ(shortcut.strWorkingDir, InstallFolder());
+        EXPECT_EQ(shortcut.strDescription, "KAVRINTO");
+        EXPECT_EQ(shortcut.strIconPath, ProgramPath());
+        EXPECT_EQ(shortcut.nIconIndex, 0);
+    }
+
+    void ExpectStandInRanOnce()
+    {
+        std::vector<std::string> lines = ReadLines(StandInLog("standin.log"));
+        ASSERT_EQ(lines.size(), 1u);
+        std::string line = lines[0];
+        std::string module = line.substr(0, line.find('\t'));
+        EXPECT_EQ(::lstrcmpiA(module.c_str(), (DriverFolder() + "\\Setup.exe").c_str()), 0)
+            << "the driver setup program ran as " << module;
+        EXPECT_EQ(line.substr(line.rfind('\t') + 1), "complete");
+    }
+};
+
+TEST_P(WholeRunTest, LeavesExactlyTheInstallationBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(PrepareRow());
+    CPrefixSnapshot before = TakePrefixSnapshot();
+
+    DWORD dwExitCode = 1;
+    ASSERT_NO_FATAL_FAILURE(RunWholeChain(Mode(), StandInLog("standin.log"), &dwExitCode));
+    EXPECT_EQ(dwExitCode, 0u);
+
+    CPrefixSnapshot after = TakePrefixSnapshot();
+    ExpectNothingElseChanged(CompareSnapshots(before, after));
+    ExpectInstalledFiles(after);
+    ExpectSettings();
+    ExpectShortcut();
+    ExpectStandInRanOnce();
+}
+
+std::string RunName(const ::testing::TestParamInfo<std::tuple<CFolderRow, CModeRow>>& info)
+{
+    return std::string(std::get<0>(info.param).pszName) + "_" + std::get<1>(info.param).pszName;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllWays, WholeRunTest,
+                         ::testing::Combine(::testing::ValuesIn(kFolderRows),
+                                            ::testing::ValuesIn(kModeRows)),
+                         RunName);
+
+}  // namespace
