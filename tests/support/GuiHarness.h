@@ -26,21 +26,27 @@
 // Sandbox (Sandbox.h). ResetSandbox() ends every installer and driver-setup process that the
 // harness started (also those left by an earlier run), deletes HKCU\Software\Velmora, the folders
 // C:\KAVRINTO, C:\Driver, the scratch and working folders, the contents of the sandbox's D: drive
-// and the desktop's KAVRINTO.LNK. Pass further paths to remove them too. ScratchFolder() is an
-// empty folder for logs and fixtures, wiped by every reset.
+// and the desktop's KAVRINTO.LNK. Pass further paths to remove them too. kScratchFolder
+// (C:\harness-scratch) is an empty folder for logs and fixtures, wiped by every reset.
 //
 // The installer (InstallerProcess.h). CInstallerProcess::Start copies the built installer
-// ($KAVRINTO_INSTALLER) to C:\setup-under-test\ and starts it there with WorkingFolder() as its
-// current directory and extra "NAME=value" environment entries (for example
-// "KAVRINTO_STANDIN_EXIT=auto", "KAVRINTO_STANDIN_LOG=C:\\harness-scratch\\standin.log").
-// WaitForExit gives the exit code; Kill ends it; the destructor kills it when still running.
+// ($KAVRINTO_INSTALLER) to C:\setup-under-test\ and starts it there with kWorkingFolder
+// (C:\setup-cwd) as its current directory and extra "NAME=value" environment entries (for
+// example "KAVRINTO_STANDIN_EXIT=auto", "KAVRINTO_STANDIN_LOG=C:\\harness-scratch\\standin.log");
+// KAVRINTO_STANDIN_* entries of the test's own environment are never passed on. WaitForExit
+// gives the exit code; Kill ends it; the destructor kills it when still running.
+//
+// The fixture (InstallerTest.h). InstallerTest resets the sandbox in SetUp and TearDown, owns
+// m_installer and offers StartInstallerAndWaitFor(caption, environment). The captions of the
+// pages and of the driver setup stand-in are kWelcomeCaption ... kStandInCaption.
 //
 // Windows and controls (WindowDriver.h), all across processes:
 //   FindTopWindow / WaitForVisibleWindow / WaitForWindowGone by exact caption (CP949 bytes for
 //   Korean captions), VisibleTopWindows of a process, Control(page, id), ControlText (WM_GETTEXT),
 //   Style / ExStyle, IsControlEnabled / IsControlVisible, WindowRect, ClassName, FindChildOfClass.
 // Input, all posted so that a blocking handler cannot block the test:
-//   ClickButton (BM_CLICK), TypeText / ReplaceText (WM_CHAR), PostKey (WM_KEYDOWN/WM_KEYUP to
+//   ClickButton (BM_CLICK), TypeText / ReplaceText (WM_CHAR; single-byte text, see
+//   SetControlText for Korean), PostKey (WM_KEYDOWN/WM_KEYUP to
 //   the focused control or any window), PostCommand (WM_COMMAND IDOK / IDCANCEL / ...),
 //   RequestClose (WM_SYSCOMMAND SC_CLOSE), PostCloseMessage (WM_CLOSE), PostAltF4,
 //   FocusControl (WM_NEXTDLGCTL, as Tab). Tree views: TreeRoot / TreeFirstChild /
@@ -50,6 +56,13 @@
 //   FlushPostedMessages(page) returns once everything posted to the page's thread before it has
 //   been handled: use it before checking that an input changed nothing. IsResponsive(page) asks
 //   with WM_NULL and a short timeout whether the page's thread handles messages.
+//
+// Wine under Xvfb without a window manager: hiding a window (a page's hand-off, the folder
+// browser closing) keeps the installer's thread busy for about 2 s while Wine waits for a window
+// manager that never answers. The window is reported hidden at once; messages sent to the
+// installer (WM_GETTEXT, IsResponsive) are answered only after that pause, so wait for them.
+// Files and folders with Korean names cannot be made in the prefix while the host has no
+// ko_KR.UTF-8 locale installed (CreateDirectory fails with ERROR_FILE_NOT_FOUND).
 //
 // Registry and files (Sandbox.h): ReadRegValue (type and raw bytes), ReadSetting (a value of
 // HKCU\Software\Velmora\KAVRINTO), RegKeyExists, StoredKeyName (letter case as stored),

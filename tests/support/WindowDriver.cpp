@@ -228,6 +228,15 @@ bool ReplaceText(HWND hEdit, const std::string& text)
     return TypeText(hEdit, text);
 }
 
+bool SetControlText(HWND hControl, const std::string& text)
+{
+    DWORD_PTR bSet = FALSE;
+    return hControl != NULL &&
+           SendWithTimeout(hControl, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                           &bSet) &&
+           bSet;
+}
+
 bool PostKey(HWND hTarget, UINT vk)
 {
     if (hTarget == NULL)

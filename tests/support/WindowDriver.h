@@ -69,10 +69,15 @@ bool FocusControl(HWND hDialog, int nId, DWORD timeoutMs = kWaitMs);
 // Clicks a push button of a dialog (BM_CLICK).
 bool ClickButton(HWND hDialog, int nId);
 bool ClickWindow(HWND hButton);
-// Types text into a control, one WM_CHAR per byte, as the keyboard would.
+// Types text into a control, one WM_CHAR per byte, as the keyboard would; a text limit holds.
+// Single-byte characters only: Wine's ANSI edit controls turn each byte of a Korean
+// (double-byte) character typed this way into '?'. Use SetControlText for such text.
 bool TypeText(HWND hEdit, const std::string& text);
 // Selects all of an edit control's text and types text over it (an empty text deletes it).
 bool ReplaceText(HWND hEdit, const std::string& text);
+// Replaces a control's text at once (WM_SETTEXT, sent): no typing and no text limit, but any
+// text of the ANSI code page, Korean included.
+bool SetControlText(HWND hControl, const std::string& text);
 // A key press (WM_KEYDOWN, WM_KEYUP) posted to hTarget, or to the focused window of hTarget's
 // thread when hTarget is a dialog with a focused control.
 bool PostKey(HWND hTarget, UINT vk);
