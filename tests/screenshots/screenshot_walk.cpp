@@ -1,0 +1,298 @@
+// Walks the installer's chain as a user does and takes a picture of every page, for the README.
+// It runs inside Wine's own virtual desktop (scripts/screenshots starts it there), so that the
+// pages show with their captions and frames, and copies the part of the desktop that holds the
+// windows of each step into a 24-bit BMP file, which the script turns into a PNG.
+//
+//   screenshot_walk.exe OUTFOLDER
+//
+// Environment: KAVRINTO_INSTALLER (the built installer, a Unix path) and KAVRINTO_SANDBOX, as for
+// the GUI tests. The driver setup stand-in runs without KAVRINTO_STANDIN_EXIT, so its window
+// waits for "Close". OUTFOLDER receives welcome.bmp, folder-browser.bmp, driver.bmp,
+// driver-setup.bmp, access.bmp, rejection.bmp, developer-done.bmp and service-done.bmp, and
+// walk.log, which ends with "done" when every picture was taken.
+#include <windows.h>
+
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/FolderBrowser.h"
+#include "tests/support/InstallerProcess.h"
+#include "tests/support/InstallerTest.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/Wait.h"
+#include "tests/support/WindowDriver.h"
+
+using namespace harness;
+
+namespace {
+
+const char kAccessCode[] = KAVRINTO_EXPECTED_ACCESS_CODE;
+const char kRejectionCaption[] = "Passwd Error";
+
+const int kWelcomeNext = 1002;
+const int kWelcomeBrowse = 1014;
+const int kDriverNext = 1002;
+const int kAccessCodeField = 1003;
+const int kAccessIdentify = 1004;
+const int kAccessNext = 1005;
+const int kDeveloperDoneExit = 1003;
+const int kServiceDoneExit = 1011;
+
+// Bound for the driver installation and the main program installation.
+const DWORD kInstallWaitMs = 120000;
+// Time for a page that has just come up to finish painting before its picture is taken.
+const DWORD kSettleMs = 700;
+// Desktop around the windows in each picture, in pixels.
+const int kMargin = 12;
+
+std::string g_outFolder;
+FILE* g_pLog = NULL;
+
+void Log(const std::string& line)
+{
+    if (g_pLog != NULL)
+    {
+        fprintf(g_pLog, "%s\n", line.c_str());
+        fflush(g_pLog);
+    }
+}
+
+// A code of four characters that is not this build's access code.
+std::string WrongCode()
+{
+    std::string code = kAccessCode;
+    for (size_t i = 0; i < code.size(); ++i)
+        code[i] = code[i] == '0' ? '1' : '0';
+    return code;
+}
+
+// Writes the desktop's pixels inside rect as a bottom-up 24-bit BMP file.
+bool SaveDesktopRect(const RECT& rect, const std::string& path)
+{
+    int cx = rect.right - rect.left, cy = rect.bottom - rect.top;
+    if (cx <= 0 || cy <= 0)
+        return false;
+    HDC hScreen = ::GetDC(NULL);
+    HDC hMemory = ::CreateCompatibleDC(hScreen);
+    BITMAPINFO info;
+    ZeroMemory(&info, sizeof(info));
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = cx;
+    info.bmiHeader.biHeight = cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pBits = NULL;
+    HBITMAP hBitmap = ::CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &pBits, NULL, 0);
+    bool bOk = false;
+    if (hBitmap != NULL)
+    {
+        HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
+        bOk = ::BitBlt(hMemory, 0, 0, cx, cy, hScreen, rect.left, rect.top, SRCCOPY) != 0;
+        ::GdiFlush();
+        ::SelectObject(hMemory, hOld);
+    }
+    if (bOk)
+    {
+        DWORD cbRow = ((DWORD)cx * 3 + 3) & ~3u;
+        BITMAPFILEHEADER header;
+        ZeroMemory(&header, sizeof(header));
+        header.bfType = 0x4D42;  // "BM"
+        header.bfOffBits = sizeof(header) + sizeof(info.bmiHeader);
+        header.bfSize = header.bfOffBits + cbRow * cy;
+        FILE* pFile = fopen(path.c_str(), "wb");
+        bOk = pFile != NULL && fwrite(&header, sizeof(header), 1, pFile) == 1 &&
+              fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, pFile) == 1 &&
+              fwrite(pBits, cbRow, cy, pFile) == (size_t)cy;
+        if (pFile != NULL)
+            bOk = fclose(pFile) == 0 && bOk;
+    }
+    if (hBitmap != NULL)
+        ::DeleteObject(hBitmap);
+    ::DeleteDC(hMemory);
+    ::ReleaseDC(NULL, hScreen);
+    return bOk;
+}
+
+// Takes the picture `name` of the given windows once they have painted: the smallest part of
+// the desktop that holds them all, with a margin of nMargin pixels. The last window is the one
+// the user works in, shown active.
+bool Capture(const std::string& name, const std::vector<HWND>& windows, int nMargin = kMargin)
+{
+    for (size_t i = 0; i < windows.size(); ++i)
+        if (windows[i] == NULL || !WaitUntil([&] { return IsResponsive(windows[i]); }))
+        {
+            Log("no window to take for " + name);
+            return false;
+        }
+    ::SetForegroundWindow(windows.back());
+    // Wine can leave the active window's caption drawn as inactive (the first window of a
+    // process in its virtual desktop): WM_NCACTIVATE repaints it as the active window it is.
+    ::PostMessageA(windows.back(), WM_NCACTIVATE, TRUE, 0);
+    ::Sleep(kSettleMs);
+
+    RECT area = WindowRect(windows[0]);
+    for (size_t i = 1; i < windows.size(); ++i)
+    {
+        RECT rect = WindowRect(windows[i]);
+        ::UnionRect(&area, &area, &rect);
+    }
+    RECT desktop;
+    ::GetWindowRect(::GetDesktopWindow(), &desktop);
+    ::InflateRect(&area, nMargin, nMargin);
+    ::IntersectRect(&area, &area, &desktop);
+
+    bool bSaved = SaveDesktopRect(area, g_outFolder + "\\" + name + ".bmp");
+    Log((bSaved ? "took " : "could not save ") + name);
+    return bSaved;
+}
+
+HWND WaitFor(const CInstallerProcess& installer, const char* pszCaption,
+             DWORD timeoutMs = kWaitMs)
+{
+    HWND hWnd = WaitForVisibleWindow(installer.Id(), pszCaption, timeoutMs);
+    if (hWnd == NULL)
+        Log(std::string("no window \"") + pszCaption + "\"");
+    return hWnd;
+}
+
+// The stand-in runs as a process of its own, started by the installer.
+HWND WaitForStandIn()
+{
+    HWND hStandIn = NULL;
+    WaitUntil(
+        [&] {
+            hStandIn = ::FindWindowA(NULL, kStandInCaption);
+            return hStandIn != NULL && ::IsWindowVisible(hStandIn);
+        },
+        kInstallWaitMs);
+    if (hStandIn == NULL)
+        Log("the driver setup stand-in did not show");
+    return hStandIn;
+}
+
+// Welcome page and "Next  >>", driver page and "Next  >>", the stand-in until "Close": returns
+// the access page once it reacts. With bTakePictures, pictures of each step on the way.
+HWND ReachAccessPage(CInstallerProcess& installer, bool bTakePictures)
+{
+    if (!installer.Start())
+    {
+        Log("the installer did not start");
+        return NULL;
+    }
+    HWND hWelcome = WaitFor(installer, kWelcomeCaption, 60000);
+    if (hWelcome == NULL)
+        return NULL;
+    if (bTakePictures)
+    {
+        if (!Capture("welcome", {hWelcome}))
+            return NULL;
+        ClickButton(hWelcome, kWelcomeBrowse);
+        HWND hBrowser = WaitFor(installer, kFolderBrowserCaption);
+        // The browser opens on My Computer; the picture shows it with drive C: selected.
+        if (hBrowser == NULL || !PickFolderInBrowser(hBrowser, "C:") ||
+            !Capture("folder-browser", {hWelcome, hBrowser}))
+            return NULL;
+        ClickButton(hBrowser, IDCANCEL);
+        if (!WaitForWindowGone(installer.Id(), kFolderBrowserCaption))
+            return NULL;
+    }
+    ClickButton(hWelcome, kWelcomeNext);
+
+    HWND hDriver = WaitFor(installer, kDriverCaption);
+    if (hDriver == NULL || (bTakePictures && !Capture("driver", {hDriver})))
+        return NULL;
+    ClickButton(hDriver, kDriverNext);
+
+    HWND hAccess = WaitFor(installer, kAccessCaption);
+    HWND hStandIn = WaitForStandIn();
+    if (hAccess == NULL || hStandIn == NULL)
+        return NULL;
+    // The access page is on screen but busy, not yet painted, until the stand-in ends: the
+    // picture holds the stand-in's window alone.
+    if (bTakePictures && !Capture("driver-setup", {hStandIn}, 0))
+        return NULL;
+    ClickButton(hStandIn, IDOK);
+    if (!WaitUntil([&] { return IsResponsive(hAccess); }, kInstallWaitMs))
+    {
+        Log("the access page stayed busy");
+        return NULL;
+    }
+    return hAccess;
+}
+
+bool EndRun(CInstallerProcess& installer, HWND hDone, int nExit)
+{
+    ClickButton(hDone, nExit);
+    DWORD dwExitCode = 1;
+    if (!installer.WaitForExit(kExitWaitMs, &dwExitCode) || dwExitCode != 0)
+    {
+        Log("the installer did not end with 0 on \"Exit\"");
+        return false;
+    }
+    return true;
+}
+
+// First run: every page up to the developer completion page, with the rejection on the way.
+bool WalkDeveloperRun()
+{
+    CInstallerProcess installer;
+    HWND hAccess = ReachAccessPage(installer, true);
+    if (hAccess == NULL || !Capture("access", {hAccess}))
+        return false;
+
+    HWND hCode = Control(hAccess, kAccessCodeField);
+    TypeText(hCode, WrongCode());
+    FlushPostedMessages(hAccess);
+    ClickButton(hAccess, kAccessIdentify);
+    HWND hRejection = WaitFor(installer, kRejectionCaption);
+    if (hRejection == NULL || !Capture("rejection", {hAccess, hRejection}))
+        return false;
+    ClickButton(hRejection, IDOK);
+    if (!WaitForWindowGone(installer.Id(), kRejectionCaption))
+        return false;
+
+    ReplaceText(hCode, kAccessCode);
+    FlushPostedMessages(hAccess);
+    ClickButton(hAccess, kAccessIdentify);
+    HWND hDone = WaitFor(installer, kDeveloperDoneCaption, kInstallWaitMs);
+    return hDone != NULL && Capture("developer-done", {hDone}) &&
+           EndRun(installer, hDone, kDeveloperDoneExit);
+}
+
+// Second run: straight to the service-centre completion page.
+bool WalkServiceRun()
+{
+    CInstallerProcess installer;
+    HWND hAccess = ReachAccessPage(installer, false);
+    if (hAccess == NULL)
+        return false;
+    ClickButton(hAccess, kAccessNext);
+    HWND hDone = WaitFor(installer, kServiceDoneCaption, kInstallWaitMs);
+    return hDone != NULL && Capture("service-done", {hDone}) &&
+           EndRun(installer, hDone, kServiceDoneExit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        fprintf(stderr, "usage: screenshot_walk.exe OUTFOLDER\n");
+        return 2;
+    }
+    g_outFolder = argv[1];
+    // Binary, so that the lines end as the script reads them, in LF.
+    g_pLog = fopen((g_outFolder + "\\walk.log").c_str(), "wb");
+
+    bool bDone = ResetSandbox() && WalkDeveloperRun() && ResetSandbox() && WalkServiceRun();
+    // Whatever happened, no installer or stand-in is left running.
+    ResetSandbox();
+    Log(bDone ? "done" : "failed");
+    if (g_pLog != NULL)
+        fclose(g_pLog);
+    return bDone ? 0 : 1;
+}
