@@ -82,6 +82,11 @@ TEST_F(WelcomePageTest, OpensAsTheOnlyWindowCentredWithItsTexts)
     std::vector<HWND> visible = VisibleTopWindows(m_installer.Id());
     ASSERT_EQ(visible.size(), 1u);
     EXPECT_EQ(visible[0], m_hPage);
+    // The later pages are made by the hand-off only, not hidden in advance.
+    const char* aLaterPages[] = {kDriverCaption, kAccessCaption, kDeveloperDoneCaption,
+                                 kServiceDoneCaption};
+    for (size_t i = 0; i < sizeof(aLaterPages) / sizeof(aLaterPages[0]); ++i)
+        EXPECT_TRUE(FindTopWindow(m_installer.Id(), aLaterPages[i]) == NULL) << aLaterPages[i];
 
     DWORD dwStyle = Style(m_hPage);
     const DWORD dwShown = WS_POPUP | WS_CAPTION | WS_VISIBLE;
@@ -329,7 +334,9 @@ TEST_P(WelcomePageNextTest, CreatesTheFoldersStoresThePathAndShowsTheDriverPage)
     RECT driverRect = WindowRect(hDriverPage);
     EXPECT_TRUE(::EqualRect(&welcomeRect, &driverRect))
         << "the driver page is not where the welcome page stood";
+    // Owned by the welcome page, so without a taskbar button of its own.
     EXPECT_TRUE(::GetWindow(hDriverPage, GW_OWNER) == m_hPage);
+    EXPECT_EQ(ExStyle(hDriverPage) & WS_EX_APPWINDOW, 0u);
     EXPECT_FALSE(IsControlEnabled(m_hPage, kNextButton));
     // The drive-root rule changes what is created and stored, not the page's own field.
     EXPECT_EQ(ControlText(m_hPage, kFolderField), c.pszTyped);
