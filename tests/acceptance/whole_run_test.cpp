@@ -343,13 +343,13 @@ protected:
     void ExpectNothingElseChanged(const std::vector<CSnapshotChange>& changes)
     {
         std::vector<std::string> allowed = EntriesTheRunMakes();
+        CNoCaseLess less;
         std::string unexpected;
         for (size_t i = 0; i < changes.size(); ++i)
         {
             const CSnapshotChange& change = changes[i];
             if (IsMaintainedByWine(change) || IsTheHarnessOwn(change.strName))
                 continue;
-            CNoCaseLess less;
             bool bAllowed = false;
             for (size_t j = 0; j < allowed.size() && !bAllowed; ++j)
                 bAllowed = change.eKind != CSnapshotChange::kRemoved &&
