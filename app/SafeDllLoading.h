@@ -3,7 +3,8 @@
 #pragma once
 
 // Restricts the search for DLLs loaded on demand to the system folder where the system can do
-// that (SetDefaultDllDirectories), else takes the application's folder out of the search
-// (SetDllDirectoryA("")); on older systems it does nothing. Both calls are looked up at run time.
+// that (SetDefaultDllDirectories), else takes the current directory out of the search
+// (SetDllDirectoryA(""); the program's own folder is still searched then); on older systems it
+// does nothing. Both calls are looked up at run time.
 // On Windows Vista the first is skipped: the shell link object then fails to be created.
 void RestrictDllSearchPath();
