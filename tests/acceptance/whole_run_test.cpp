@@ -311,17 +311,6 @@ protected:
         ASSERT_TRUE(WriteFileBytes(DriverFolder() + "\\notes.txt", "the user's own notes\r\n"));
     }
 
-    static bool WriteFileBytes(const std::string& path, const std::string& bytes)
-    {
-        HANDLE hFile = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-        if (hFile == INVALID_HANDLE_VALUE)
-            return false;
-        DWORD cbWritten = 0;
-        BOOL bOk = ::WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &cbWritten, NULL);
-        ::CloseHandle(hFile);
-        return bOk && cbWritten == bytes.size();
-    }
-
     // The entries that the run may add or change: the folders, the files, the settings key
     // and its two values, the shortcut.
     std::vector<std::string> EntriesTheRunMakes() const

@@ -34,13 +34,7 @@ void PrepareToolsFolder()
 void PrepareEarlierInstallation()
 {
     ASSERT_TRUE(MakeFolders(kDefaultFolder));
-    HANDLE hFile = ::CreateFileA(kDefaultProgramPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0,
-                                 NULL);
-    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
-    std::string bytes(400000, '\xA5');
-    DWORD nWritten = 0;
-    EXPECT_TRUE(::WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &nWritten, NULL));
-    ::CloseHandle(hFile);
+    ASSERT_TRUE(WriteFileBytes(kDefaultProgramPath, std::string(400000, '\xA5')));
     ASSERT_EQ(FileSize(kDefaultProgramPath), 400000);
 
     ASSERT_EQ(SaveShellLink(DesktopShortcutPath(), "C:\\Elsewhere\\Other.exe", "C:\\Elsewhere",

@@ -2,8 +2,6 @@
 
 #include <stdlib.h>
 
-#include <algorithm>
-
 using namespace harness;
 
 namespace driver_test {
@@ -116,36 +114,6 @@ ULONGLONG LastWriteTime(const std::string& path)
     return FileTimeValue(data.ftLastWriteTime);
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE hFind = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return names;
-    do
-    {
-        std::string name = found.cFileName;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    } while (::FindNextFileA(hFind, &found));
-    ::FindClose(hFind);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool WriteFileBytes(const std::string& path, const std::string& bytes)
-{
-    HANDLE hFile = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD nWritten = 0;
-    bool bWritten = ::WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &nWritten, NULL) &&
-                    nWritten == bytes.size();
-    return ::CloseHandle(hFile) && bWritten;
-}
-
 std::string PayloadFilePath(int i)
 {
     return UnixPathToWindows(std::string(KAVRINTO_PAYLOAD_FILES_DIR) + "/" +
@@ -154,9 +122,7 @@ std::string PayloadFilePath(int i)
 
 std::string PayloadBytes(int i)
 {
-    std::string bytes;
-    EXPECT_TRUE(ReadFileBytes(PayloadFilePath(i), &bytes)) << PayloadFilePath(i);
-    return bytes;
+    return FileBytes(PayloadFilePath(i));
 }
 
 bool EqualNoCase(const std::string& a, const std::string& b)

@@ -73,10 +73,6 @@ HWND WaitForStandInWindow(DWORD timeoutMs = harness::kWaitMs);
 ULONGLONG SystemTimeNow();
 // A file's last-write time as a FILETIME value; 0 when it cannot be read.
 ULONGLONG LastWriteTime(const std::string& path);
-// The names of the entries of a folder, sorted, without "." and "..".
-std::vector<std::string> FolderEntries(const std::string& folder);
-// Creates or replaces a file with the given bytes.
-bool WriteFileBytes(const std::string& path, const std::string& bytes);
 // Payload item i as the build put it into the installer: the file in the build's payload folder.
 std::string PayloadFilePath(int i);
 std::string PayloadBytes(int i);

@@ -1,7 +1,5 @@
 #include "TestSupport.h"
 
-#include <string.h>
-
 Bytes BytesOf(const std::string& text, bool bWithTerminator)
 {
     Bytes bytes(text.begin(), text.end());
@@ -220,79 +218,4 @@ CRegistryValueSnapshot::~CRegistryValueSnapshot()
                       m_saved.data);
     else
         DeleteValue(m_hRoot, m_strSubKey.c_str(), m_strValueName.c_str());
-}
-
-bool FileExists(const std::string& path)
-{
-    DWORD dwAttributes = GetFileAttributesA(path.c_str());
-    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool FolderExists(const std::string& path)
-{
-    DWORD dwAttributes = GetFileAttributesA(path.c_str());
-    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-Bytes ReadFileBytes(const std::string& path, bool* pbExists)
-{
-    Bytes data;
-    HANDLE hFile = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               NULL, OPEN_EXISTING, 0, NULL);
-    if (pbExists != NULL)
-        *pbExists = hFile != INVALID_HANDLE_VALUE;
-    if (hFile == INVALID_HANDLE_VALUE)
-        return data;
-    DWORD cbFile = GetFileSize(hFile, NULL);
-    data.resize(cbFile);
-    DWORD cbRead = 0;
-    if (cbFile > 0)
-        ReadFile(hFile, &data[0], cbFile, &cbRead, NULL);
-    data.resize(cbRead);
-    CloseHandle(hFile);
-    return data;
-}
-
-bool WriteFileBytes(const std::string& path, const Bytes& data)
-{
-    HANDLE hFile =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD cbWritten = 0;
-    BOOL bWrote = data.empty() ||
-                  WriteFile(hFile, &data[0], (DWORD)data.size(), &cbWritten, NULL);
-    CloseHandle(hFile);
-    return bWrote && cbWritten == data.size();
-}
-
-bool DeleteTree(const std::string& path)
-{
-    DWORD dwAttributes = GetFileAttributesA(path.c_str());
-    if (dwAttributes == INVALID_FILE_ATTRIBUTES)
-        return true;
-    if (!(dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return DeleteFileA(path.c_str()) != 0;
-    WIN32_FIND_DATAA found;
-    HANDLE hFind = FindFirstFileA((path + "\\*").c_str(), &found);
-    if (hFind != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0)
-                DeleteTree(path + "\\" + found.cFileName);
-        } while (FindNextFileA(hFind, &found));
-        FindClose(hFind);
-    }
-    return RemoveDirectoryA(path.c_str()) != 0;
-}
-
-bool CreateFolderPath(const std::string& path)
-{
-    for (size_t i = 3; i <= path.size(); ++i)
-    {
-        if (i == path.size() || path[i] == '\\')
-            CreateDirectoryA(path.substr(0, i).c_str(), NULL);
-    }
-    return FolderExists(path);
 }

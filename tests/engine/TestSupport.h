@@ -1,5 +1,5 @@
 // Helpers for the install engine's tests: registry keys and values saved before a test touches
-// them and put back afterwards, and small file and folder operations on the sandbox's drives.
+// them and put back afterwards. Files and folders: tests/support/HarnessFiles.h.
 //
 //   CRegistryKeySnapshot key(HKEY_CURRENT_USER, "Software\\Velmora\\KAVRINTO");
 //   ASSERT_TRUE(key.IsSaved());
@@ -73,13 +73,3 @@ private:
     std::string m_strValueName;
     RegistryValue m_saved;
 };
-
-bool FileExists(const std::string& path);
-bool FolderExists(const std::string& path);
-// The file's bytes; bExists false when it cannot be opened.
-Bytes ReadFileBytes(const std::string& path, bool* pbExists = NULL);
-bool WriteFileBytes(const std::string& path, const Bytes& data);
-// Removes a folder with everything in it, or a file; true when nothing is left under path.
-bool DeleteTree(const std::string& path);
-// Creates every missing folder of path.
-bool CreateFolderPath(const std::string& path);

@@ -9,6 +9,15 @@
 #include "engine/MainProgram.h"
 #include "engine/Settings.h"
 #include "payload/PayloadTable.h"
+#include "tests/support/HarnessFiles.h"
+
+using harness::FileBytes;
+using harness::IsFile;
+using harness::IsFolder;
+using harness::MakeFolders;
+using harness::ReadFileBytes;
+using harness::RemovePath;
+using harness::WriteFileBytes;
 
 namespace {
 
@@ -16,10 +25,10 @@ const char kShellFoldersKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const DWORD kMainProgramSize = 331776;
 
-Bytes MainProgramBytes()
+std::string MainProgramBytes()
 {
     const PayloadItem& item = g_payloadTable[kMainProgramItem];
-    return Bytes(item.pContent, item.pContent + item.nLength);
+    return std::string((const char*)item.pContent, item.nLength);
 }
 
 // Moves an existing folder out of the way for the test's lifetime, then puts it back.
@@ -29,19 +38,19 @@ public:
     explicit CFolderSetAside(const std::string& path)
         : m_path(path), m_aside(path + ".set-aside-by-engine-test"), m_bMoved(false)
     {
-        if (FolderExists(m_path))
+        if (IsFolder(m_path))
         {
-            DeleteTree(m_aside);
+            RemovePath(m_aside);
             m_bMoved = MoveFileA(m_path.c_str(), m_aside.c_str()) != 0;
         }
     }
     ~CFolderSetAside()
     {
-        DeleteTree(m_path);
+        RemovePath(m_path);
         if (m_bMoved)
             MoveFileA(m_aside.c_str(), m_path.c_str());
     }
-    bool IsClear() const { return !FolderExists(m_path); }
+    bool IsClear() const { return !IsFolder(m_path); }
 
 private:
     std::string m_path;
@@ -84,23 +93,23 @@ protected:
         ASSERT_TRUE(m_settings.IsSaved());
         ASSERT_TRUE(m_defaultFolder.IsClear());
         ASSERT_TRUE(m_driveRootFolder.IsClear());
-        ASSERT_TRUE(DeleteTree(m_root));
-        ASSERT_TRUE(CreateFolderPath(m_desktop));
+        ASSERT_TRUE(RemovePath(m_root));
+        ASSERT_TRUE(MakeFolders(m_desktop));
         ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
                                   BytesOf(m_desktop, true)));
-        ASSERT_FALSE(FileExists("C:\\KAVRINTO.LNK"));
-        ASSERT_FALSE(FileExists("D:\\KAVRINTO.LNK"));
+        ASSERT_FALSE(IsFile("C:\\KAVRINTO.LNK"));
+        ASSERT_FALSE(IsFile("D:\\KAVRINTO.LNK"));
         ASSERT_EQ(kMainProgramSize, g_payloadTable[kMainProgramItem].nLength);
     }
 
     void TearDown() override
     {
-        EXPECT_TRUE(DeleteTree(m_root));
+        EXPECT_TRUE(RemovePath(m_root));
         // A shortcut saved at a drive root would mean the desktop folder was taken as empty.
-        EXPECT_FALSE(FileExists("C:\\KAVRINTO.LNK"));
-        EXPECT_FALSE(FileExists("D:\\KAVRINTO.LNK"));
-        DeleteTree("C:\\KAVRINTO.LNK");
-        DeleteTree("D:\\KAVRINTO.LNK");
+        EXPECT_FALSE(IsFile("C:\\KAVRINTO.LNK"));
+        EXPECT_FALSE(IsFile("D:\\KAVRINTO.LNK"));
+        RemovePath("C:\\KAVRINTO.LNK");
+        RemovePath("D:\\KAVRINTO.LNK");
     }
 
     void SetFilePath(const std::string& folder)
@@ -115,7 +124,7 @@ protected:
     void ExpectShortcut(const std::string& target, const std::string& workingDirectory)
     {
         SCOPED_TRACE("shortcut to " + target);
-        ASSERT_TRUE(FileExists(ShortcutPath()));
+        ASSERT_TRUE(IsFile(ShortcutPath()));
 
         LinkThroughShell viaShell = LoadLinkThroughShell(ShortcutPath());
         ASSERT_EQ(S_OK, viaShell.hrLoad);
@@ -128,7 +137,8 @@ protected:
         EXPECT_EQ(SW_SHOWNORMAL, viaShell.nShowCommand);
         EXPECT_EQ(0, viaShell.wHotKey);
 
-        ParsedLinkFile parsed = ParseLinkFile(ReadFileBytes(ShortcutPath()));
+        std::string lnkBytes = FileBytes(ShortcutPath());
+        ParsedLinkFile parsed = ParseLinkFile(Bytes(lnkBytes.begin(), lnkBytes.end()));
         ASSERT_TRUE(parsed.bValid);
         EXPECT_TRUE(parsed.dwLinkFlags & kHasName);
         EXPECT_TRUE(parsed.dwLinkFlags & kHasWorkingDir);
@@ -146,9 +156,8 @@ protected:
 
     void ExpectMainProgramAt(const std::string& path)
     {
-        bool bExists = false;
-        Bytes written = ReadFileBytes(path, &bExists);
-        ASSERT_TRUE(bExists) << path;
+        std::string written;
+        ASSERT_TRUE(ReadFileBytes(path, &written)) << path;
         EXPECT_EQ(kMainProgramSize, written.size());
         EXPECT_TRUE(written == MainProgramBytes()) << path << " differs from payload item 22";
     }
@@ -163,14 +172,14 @@ protected:
 
 TEST_F(MainProgramTest, WritesProgramIntoStoredFolderWithShortcut)
 {
-    ASSERT_TRUE(CreateFolderPath("D:\\KAVRINTO"));
-    ASSERT_TRUE(CreateFolderPath(m_root + "\\Argument"));
+    ASSERT_TRUE(MakeFolders("D:\\KAVRINTO"));
+    ASSERT_TRUE(MakeFolders(m_root + "\\Argument"));
     SetFilePath("D:\\KAVRINTO");
 
     InstallMainProgram((m_root + "\\Argument").c_str());
 
     ExpectMainProgramAt("D:\\KAVRINTO\\KAVRINTO.exe");
-    EXPECT_FALSE(FileExists(m_root + "\\Argument\\KAVRINTO.exe"));
+    EXPECT_FALSE(IsFile(m_root + "\\Argument\\KAVRINTO.exe"));
     ExpectShortcut("D:\\KAVRINTO\\KAVRINTO.exe", "D:\\KAVRINTO");
 }
 
@@ -179,7 +188,7 @@ TEST_F(MainProgramTest, WritesProgramIntoStoredFolderWithShortcut)
 TEST_F(MainProgramTest, TrailingBackslashInFilePath)
 {
     const std::string folder = m_root + "\\Tools\\";
-    ASSERT_TRUE(CreateFolderPath(m_root + "\\Tools"));
+    ASSERT_TRUE(MakeFolders(m_root + "\\Tools"));
     SetFilePath(folder);
 
     InstallMainProgram("D:\\KAVRINTO");
@@ -213,20 +222,20 @@ TEST_F(MainProgramTest, EmptyFilePathGivesFixedPath)
         {
             ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
         }
-        ASSERT_TRUE(CreateFolderPath("D:\\KAVRINTO"));
+        ASSERT_TRUE(MakeFolders("D:\\KAVRINTO"));
 
         InstallMainProgram(c.pszArgument);
-        EXPECT_FALSE(FolderExists("C:\\KAVRINTO"));
-        EXPECT_FALSE(FileExists("D:\\KAVRINTO\\KAVRINTO.exe"));
+        EXPECT_FALSE(IsFolder("C:\\KAVRINTO"));
+        EXPECT_FALSE(IsFile("D:\\KAVRINTO\\KAVRINTO.exe"));
         ExpectShortcut("C:\\KAVRINTO\\KAVRINTO.exe", "C:\\KAVRINTO");
-        ASSERT_TRUE(DeleteTree(ShortcutPath()));
+        ASSERT_TRUE(RemovePath(ShortcutPath()));
 
         ASSERT_TRUE(CreateDirectoryA("C:\\KAVRINTO", NULL));
         InstallMainProgram(c.pszArgument);
         ExpectMainProgramAt("C:\\KAVRINTO\\KAVRINTO.exe");
         ExpectShortcut("C:\\KAVRINTO\\KAVRINTO.exe", "C:\\KAVRINTO");
-        ASSERT_TRUE(DeleteTree("C:\\KAVRINTO"));
-        ASSERT_TRUE(DeleteTree("D:\\KAVRINTO"));
+        ASSERT_TRUE(RemovePath("C:\\KAVRINTO"));
+        ASSERT_TRUE(RemovePath("D:\\KAVRINTO"));
     }
 }
 
@@ -249,7 +258,7 @@ TEST_F(MainProgramTest, UnreadableFilePathUsesInstallFolder)
           BytesOf(std::string(260, 'p'), false) },
     };
     const std::string folder = m_root + "\\Installed";
-    ASSERT_TRUE(CreateFolderPath(folder));
+    ASSERT_TRUE(MakeFolders(folder));
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     {
         const UnreadableCase& c = cases[i];
@@ -272,17 +281,17 @@ TEST_F(MainProgramTest, UnreadableFilePathUsesInstallFolder)
 
         ExpectMainProgramAt(folder + "\\KAVRINTO.exe");
         ExpectShortcut(folder + "\\KAVRINTO.exe", folder);
-        ASSERT_TRUE(DeleteTree(folder + "\\KAVRINTO.exe"));
-        ASSERT_TRUE(DeleteTree(ShortcutPath()));
+        ASSERT_TRUE(RemovePath(folder + "\\KAVRINTO.exe"));
+        ASSERT_TRUE(RemovePath(ShortcutPath()));
     }
 }
 
 TEST_F(MainProgramTest, ExistingFilesAreReplaced)
 {
     const std::string folder = m_root + "\\Again";
-    ASSERT_TRUE(CreateFolderPath(folder));
-    ASSERT_TRUE(WriteFileBytes(folder + "\\KAVRINTO.exe", Bytes(400000, 0xAB)));
-    ASSERT_TRUE(WriteFileBytes(ShortcutPath(), Bytes(5000, 0xCD)));
+    ASSERT_TRUE(MakeFolders(folder));
+    ASSERT_TRUE(WriteFileBytes(folder + "\\KAVRINTO.exe", std::string(400000, '\xAB')));
+    ASSERT_TRUE(WriteFileBytes(ShortcutPath(), std::string(5000, '\xCD')));
     SetFilePath(folder);
 
     InstallMainProgram(folder.c_str());
@@ -295,8 +304,8 @@ TEST_F(MainProgramTest, ProgramInUseStaysAsItWasAndShortcutIsWritten)
 {
     const std::string folder = m_root + "\\InUse";
     const std::string program = folder + "\\KAVRINTO.exe";
-    const Bytes oldProgram = BytesOf("the program that is running", false);
-    ASSERT_TRUE(CreateFolderPath(folder));
+    const std::string oldProgram = "the program that is running";
+    ASSERT_TRUE(MakeFolders(folder));
     ASSERT_TRUE(WriteFileBytes(program, oldProgram));
     SetFilePath(folder);
 
@@ -307,7 +316,7 @@ TEST_F(MainProgramTest, ProgramInUseStaysAsItWasAndShortcutIsWritten)
     InstallMainProgram(folder.c_str());
     CloseHandle(hHeld);
 
-    EXPECT_EQ(oldProgram, ReadFileBytes(program));
+    EXPECT_EQ(oldProgram, FileBytes(program));
     ExpectShortcut(program, folder);
 }
 
@@ -321,22 +330,22 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
     const std::string folder247 = prefix + std::string(247 - prefix.size(), 'M');
     const std::string folder259 = prefix + std::string(259 - prefix.size(), 'N');
     ASSERT_EQ(246u, folder246.size());
-    ASSERT_TRUE(CreateFolderPath(folder246));
-    ASSERT_TRUE(CreateFolderPath(folder247));
+    ASSERT_TRUE(MakeFolders(folder246));
+    ASSERT_TRUE(MakeFolders(folder247));
     ASSERT_TRUE(CreateDirectoryA("C:\\KAVRINTO", NULL));
 
     SetFilePath(folder246);
     InstallMainProgram(folder246.c_str());
     ExpectMainProgramAt(folder246 + "\\KAVRINTO.exe");
     ExpectShortcut(folder246 + "\\KAVRINTO.exe", folder246);
-    ASSERT_TRUE(DeleteTree(ShortcutPath()));
-    ASSERT_TRUE(DeleteTree(folder246 + "\\KAVRINTO.exe"));
+    ASSERT_TRUE(RemovePath(ShortcutPath()));
+    ASSERT_TRUE(RemovePath(folder246 + "\\KAVRINTO.exe"));
 
     // A stored folder that reads fine is used whatever the install folder's length.
     InstallMainProgram(std::string(300, 'A').c_str());
     ExpectMainProgramAt(folder246 + "\\KAVRINTO.exe");
     ExpectShortcut(folder246 + "\\KAVRINTO.exe", folder246);
-    ASSERT_TRUE(DeleteTree(ShortcutPath()));
+    ASSERT_TRUE(RemovePath(ShortcutPath()));
 
     struct RefusedCase
     {
@@ -374,9 +383,9 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
         while (FindNextFileA(hFind, &found));
         FindClose(hFind);
         EXPECT_EQ(2, nEntries) << "only . and .. in the 247-character folder";
-        EXPECT_FALSE(FileExists(m_root + "\\KAVRINTO.exe"));
-        EXPECT_FALSE(FileExists("C:\\KAVRINTO\\KAVRINTO.exe"));
-        EXPECT_FALSE(FileExists(ShortcutPath()));
+        EXPECT_FALSE(IsFile(m_root + "\\KAVRINTO.exe"));
+        EXPECT_FALSE(IsFile("C:\\KAVRINTO\\KAVRINTO.exe"));
+        EXPECT_FALSE(IsFile(ShortcutPath()));
     }
 }
 
@@ -384,8 +393,8 @@ TEST_F(MainProgramTest, NoDesktopFolderMakesNoShortcut)
 {
     const std::string folder = m_root + "\\NoDesktop";
     const std::string current = m_root + "\\Current";
-    ASSERT_TRUE(CreateFolderPath(folder));
-    ASSERT_TRUE(CreateFolderPath(current));
+    ASSERT_TRUE(MakeFolders(folder));
+    ASSERT_TRUE(MakeFolders(current));
     SetFilePath(folder);
     char szWindows[MAX_PATH];
     ASSERT_NE(0u, GetWindowsDirectoryA(szWindows, sizeof(szWindows)));
@@ -415,7 +424,7 @@ TEST_F(MainProgramTest, NoDesktopFolderMakesNoShortcut)
         }
         if (!c.desktop.empty())
         {
-            ASSERT_TRUE(CreateFolderPath(c.desktop));
+            ASSERT_TRUE(MakeFolders(c.desktop));
         }
 
         // Run from a folder of the test's own, where a shortcut saved under a relative path
@@ -425,13 +434,13 @@ TEST_F(MainProgramTest, NoDesktopFolderMakesNoShortcut)
         ASSERT_TRUE(SetCurrentDirectoryA(szWindows));
 
         ExpectMainProgramAt(folder + "\\KAVRINTO.exe");
-        EXPECT_FALSE(FileExists(ShortcutPath()));
-        EXPECT_FALSE(FileExists(current + "\\KAVRINTO.LNK"));
+        EXPECT_FALSE(IsFile(ShortcutPath()));
+        EXPECT_FALSE(IsFile(current + "\\KAVRINTO.LNK"));
         if (!c.desktop.empty())
         {
-            EXPECT_FALSE(FileExists(c.desktop + "\\KAVRINTO.LNK"));
+            EXPECT_FALSE(IsFile(c.desktop + "\\KAVRINTO.LNK"));
         }
-        ASSERT_TRUE(DeleteTree(folder + "\\KAVRINTO.exe"));
+        ASSERT_TRUE(RemovePath(folder + "\\KAVRINTO.exe"));
     }
 }
 
@@ -456,7 +465,7 @@ TEST_F(MainProgramTest, ComInitialisationIsBalanced)
     ASSERT_EQ(S_OK, hrFresh);
 
     const std::string folder = m_root + "\\Com";
-    ASSERT_TRUE(CreateFolderPath(folder));
+    ASSERT_TRUE(MakeFolders(folder));
     struct ComCase
     {
         const char* pszName;
@@ -515,7 +524,7 @@ TEST_F(MainProgramTest, ComInitialisationIsBalanced)
             CoUninitialize();
         EXPECT_EQ(hrFresh, hrAfter);
     }
-    EXPECT_TRUE(FileExists(ShortcutPath()));
+    EXPECT_TRUE(IsFile(ShortcutPath()));
 }
 
 }  // namespace

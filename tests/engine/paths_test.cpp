@@ -3,8 +3,14 @@
 
 #include <string>
 
-#include "TestSupport.h"
 #include "engine/InstallPaths.h"
+#include "tests/support/HarnessFiles.h"
+
+using harness::FileBytes;
+using harness::IsFolder;
+using harness::MakeFolders;
+using harness::RemovePath;
+using harness::WriteFileBytes;
 
 namespace {
 
@@ -45,10 +51,10 @@ class InstallFoldersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(DeleteTree(m_root));
+        ASSERT_TRUE(RemovePath(m_root));
         ASSERT_TRUE(CreateDirectoryA(m_root.c_str(), NULL));
     }
-    void TearDown() override { EXPECT_TRUE(DeleteTree(m_root)); }
+    void TearDown() override { EXPECT_TRUE(RemovePath(m_root)); }
     const std::string m_root = "D:\\engine-folders-test";
 };
 
@@ -56,26 +62,26 @@ TEST_F(InstallFoldersTest, CreatesInstallFolderThenDriverFolder)
 {
     const std::string folder = m_root + "\\KAVRINTO";
     CreateInstallFolders(folder.c_str());
-    EXPECT_TRUE(FolderExists(folder));
-    EXPECT_TRUE(FolderExists(folder + "\\Driver"));
+    EXPECT_TRUE(IsFolder(folder));
+    EXPECT_TRUE(IsFolder(folder + "\\Driver"));
 }
 
 TEST_F(InstallFoldersTest, ExistingFoldersAreLeftAsTheyAre)
 {
     const std::string folder = m_root + "\\KAVRINTO";
-    ASSERT_TRUE(CreateFolderPath(folder + "\\Driver"));
-    ASSERT_TRUE(WriteFileBytes(folder + "\\Driver\\old.inf", BytesOf("old", false)));
+    ASSERT_TRUE(MakeFolders(folder + "\\Driver"));
+    ASSERT_TRUE(WriteFileBytes(folder + "\\Driver\\old.inf", "old"));
     CreateInstallFolders(folder.c_str());
-    EXPECT_TRUE(FolderExists(folder + "\\Driver"));
-    EXPECT_EQ(BytesOf("old", false), ReadFileBytes(folder + "\\Driver\\old.inf"));
+    EXPECT_TRUE(IsFolder(folder + "\\Driver"));
+    EXPECT_EQ("old", FileBytes(folder + "\\Driver\\old.inf"));
 }
 
 TEST_F(InstallFoldersTest, MissingParentCreatesNeither)
 {
     const std::string parent = m_root + "\\A";
     CreateInstallFolders((parent + "\\B").c_str());
-    EXPECT_FALSE(FolderExists(parent));
-    EXPECT_FALSE(FolderExists(parent + "\\B"));
+    EXPECT_FALSE(IsFolder(parent));
+    EXPECT_FALSE(IsFolder(parent + "\\B"));
 }
 
 TEST_F(InstallFoldersTest, TrailingBackslashGivesTwoInARowForDriverFolder)
@@ -83,8 +89,8 @@ TEST_F(InstallFoldersTest, TrailingBackslashGivesTwoInARowForDriverFolder)
     const std::string folder = m_root + "\\Tools\\";
     EXPECT_STREQ((folder + "\\Driver").c_str(), DriverFolderOf(folder.c_str()));
     CreateInstallFolders(folder.c_str());
-    EXPECT_TRUE(FolderExists(m_root + "\\Tools"));
-    EXPECT_TRUE(FolderExists(m_root + "\\Tools\\Driver"));
+    EXPECT_TRUE(IsFolder(m_root + "\\Tools"));
+    EXPECT_TRUE(IsFolder(m_root + "\\Tools\\Driver"));
 }
 
 // Texts that are not absolute folders: "" and "C:" fail to be created and their driver folders
@@ -99,17 +105,17 @@ TEST_F(InstallFoldersTest, DriveRelativeTextsCreateDriverFolderAtADriveRoot)
     char szWindows[MAX_PATH];
     ASSERT_NE(0u, GetWindowsDirectoryA(szWindows, sizeof(szWindows)));
     ASSERT_TRUE(SetCurrentDirectoryA(m_root.c_str()));
-    ASSERT_FALSE(FolderExists("D:\\Driver"));
+    ASSERT_FALSE(IsFolder("D:\\Driver"));
     CreateInstallFolders("");
-    EXPECT_TRUE(FolderExists("D:\\Driver"));
-    EXPECT_TRUE(DeleteTree("D:\\Driver"));
+    EXPECT_TRUE(IsFolder("D:\\Driver"));
+    EXPECT_TRUE(RemovePath("D:\\Driver"));
 
-    bool bHadCDriver = FolderExists("C:\\Driver");
+    bool bHadCDriver = IsFolder("C:\\Driver");
     CreateInstallFolders("C:");
-    EXPECT_TRUE(FolderExists("C:\\Driver"));
+    EXPECT_TRUE(IsFolder("C:\\Driver"));
     if (!bHadCDriver)
     {
-        EXPECT_TRUE(DeleteTree("C:\\Driver"));
+        EXPECT_TRUE(RemovePath("C:\\Driver"));
     }
     EXPECT_TRUE(SetCurrentDirectoryA(szSavedCurrent) || SetCurrentDirectoryA(szWindows));
 }

@@ -16,6 +16,7 @@
 #include "engine/PayloadWriter.h"
 #include "payload/PayloadTable.h"
 #include "tests/payload/PayloadFiles.h"
+#include "tests/support/HarnessFiles.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
 #include "tests/support/WindowDriver.h"
@@ -30,13 +31,6 @@ const char kLog[] = "C:\\payload-standin-test\\standin.log";
 std::string PackagePath(const std::string& name)
 {
     return std::string(kPackage) + "\\" + name;
-}
-
-std::string FileBytes(const std::string& path)
-{
-    std::string bytes;
-    EXPECT_TRUE(harness::ReadFileBytes(path, &bytes)) << path;
-    return bytes;
 }
 
 bool EndsWith(const std::string& text, const std::string& end)
@@ -240,7 +234,7 @@ TEST_F(StandinTest, KernelDriversAreNativeI386ImagesWithDebugRecordsAndAFullChec
     {
         std::string path = PackagePath(ItemFileName(*drivers[i]));
         SCOPED_TRACE(path);
-        std::string image = FileBytes(path);
+        std::string image = harness::FileBytes(path);
         IMAGE_NT_HEADERS32 nt;
         std::vector<IMAGE_SECTION_HEADER> sections;
         DWORD nSectionsEnd = 0;
@@ -280,7 +274,7 @@ TEST_F(StandinTest, ProgramsAreI386GuiImagesPaddedBehindTheirSections)
         IMAGE_NT_HEADERS32 nt;
         std::vector<IMAGE_SECTION_HEADER> sections;
         DWORD nSectionsEnd = 0;
-        ExpectPeImage(FileBytes(path), IMAGE_SUBSYSTEM_WINDOWS_GUI, &nt, &sections,
+        ExpectPeImage(harness::FileBytes(path), IMAGE_SUBSYSTEM_WINDOWS_GUI, &nt, &sections,
                       &nSectionsEnd);
         ExpectFullLengthChecksum(path);
     }
@@ -292,7 +286,7 @@ TEST_F(StandinTest, VirtualDeviceDriversAreLeImagesWithAVersionRecordAtTheEnd)
     ASSERT_EQ(vxds.size(), 3u);
     for (size_t i = 0; i < vxds.size(); ++i)
     {
-        std::string image = FileBytes(PackagePath(ItemFileName(*vxds[i])));
+        std::string image = harness::FileBytes(PackagePath(ItemFileName(*vxds[i])));
         SCOPED_TRACE(ItemFileName(*vxds[i]));
         ASSERT_GE(image.size(), sizeof(IMAGE_DOS_HEADER));
         const IMAGE_DOS_HEADER* pDos = (const IMAGE_DOS_HEADER*)image.data();
@@ -427,7 +421,7 @@ TEST_F(StandinTest, SetupScriptsParseWithTheirSignatureClassAndFiles)
         EXPECT_TRUE(bNamesUninstaller);
         ::SetupCloseInfFile(hInf);
 
-        std::string text = FileBytes(path);
+        std::string text = harness::FileBytes(path);
         std::vector<std::string> marks = Split(described.pszMarks, '|');
         for (size_t m = 0; m < marks.size(); ++m)
         {
@@ -448,7 +442,7 @@ TEST_F(StandinTest, DriverSetupEndsWithZeroBesideACompletePackageAndLogsItsStart
     EXPECT_EQ(RunStandin(PackagePath("Setup.exe"), "auto"), 0u);
     ULONGLONG nAfter = Now();
 
-    std::string text = FileBytes(kLog);
+    std::string text = harness::FileBytes(kLog);
     ASSERT_TRUE(EndsWith(text, "\r\n"));
     std::vector<std::string> lines = Split(text.substr(0, text.size() - 2), '\n');
     ASSERT_EQ(lines.size(), 1u);
@@ -483,7 +477,7 @@ TEST_F(StandinTest, DriverSetupEndsWithOneWhenAFileIsMissingOrOfAnotherSize)
         const Damage& damage = damages[i];
         SCOPED_TRACE(damage.pszName);
         std::string path = PackagePath(damage.pszName);
-        std::string bytes = FileBytes(path);
+        std::string bytes = harness::FileBytes(path);
         ASSERT_TRUE(harness::RemovePath(path));
         if (damage.bFolderInstead)
         {
@@ -493,16 +487,12 @@ TEST_F(StandinTest, DriverSetupEndsWithOneWhenAFileIsMissingOrOfAnotherSize)
         {
             std::string changed = damage.nSizeChange < 0 ? bytes.substr(0, bytes.size() - 1)
                                                          : bytes + "\r";
-            HANDLE hFile = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
-            ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
-            DWORD nWritten = 0;
-            ASSERT_TRUE(::WriteFile(hFile, changed.data(), (DWORD)changed.size(), &nWritten, NULL));
-            ::CloseHandle(hFile);
+            ASSERT_TRUE(harness::WriteFileBytes(path, changed));
         }
 
         ASSERT_TRUE(harness::RemovePath(kLog));
         EXPECT_EQ(RunStandin(PackagePath("Setup.exe"), "auto"), 1u);
-        EXPECT_TRUE(EndsWith(FileBytes(kLog), "\tincomplete\r\n"));
+        EXPECT_TRUE(EndsWith(harness::FileBytes(kLog), "\tincomplete\r\n"));
 
         ASSERT_TRUE(harness::RemovePath(path));
         for (int item = 0; item < kPayloadItemCount; ++item)
@@ -524,7 +514,7 @@ TEST_F(StandinTest, DriverSetupEndsWithTheCodeGivenInTheEnvironment)
     EXPECT_EQ(RunStandin(PackagePath("Setup.exe"), "0"), 0u);
     EXPECT_EQ(RunStandin(PackagePath("Setup.exe"), "4294967295"), 4294967295u);
     // Every start is logged, whatever it ends with.
-    std::string text = FileBytes(kLog);
+    std::string text = harness::FileBytes(kLog);
     std::vector<std::string> lines = Split(text.substr(0, text.size() - 2), '\n');
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(EndsWith(lines[0], "\tcomplete\r"));

@@ -10,47 +10,12 @@
 #include "engine/PayloadWriter.h"
 #include "payload/PayloadTable.h"
 #include "tests/payload/PayloadFiles.h"
-#include "tests/support/Sandbox.h"
+#include "tests/support/HarnessFiles.h"
 #include "tests/support/Wait.h"
 
 namespace {
 
 const char kRoot[] = "C:\\payload-writer-test";
-
-std::vector<std::string> FileNamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE hFind = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return names;
-    do
-    {
-        std::string name = found.cFileName;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    } while (::FindNextFileA(hFind, &found));
-    ::FindClose(hFind);
-    return names;
-}
-
-std::string FileBytes(const std::string& path)
-{
-    std::string bytes;
-    EXPECT_TRUE(harness::ReadFileBytes(path, &bytes)) << path;
-    return bytes;
-}
-
-bool WriteBytes(const std::string& path, const std::string& bytes)
-{
-    HANDLE hFile = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD nWritten = 0;
-    BOOL bWrote = ::WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &nWritten, NULL);
-    ::CloseHandle(hFile);
-    return bWrote && nWritten == bytes.size();
-}
 
 const PayloadItem& ItemNamed(const char* pszBaseName, const char* pszExtension)
 {
@@ -87,26 +52,26 @@ TEST_F(PayloadWriterTest, WritesEveryItemByteForByte)
         const PayloadItem& item = g_payloadTable[i];
         SCOPED_TRACE(ItemFileName(item));
         ASSERT_TRUE(WritePayloadFile(kRoot, item));
-        std::string written = FileBytes(PathIn(kRoot, item));
-        std::string source = FileBytes(SourceFilePath(item));
+        std::string written = harness::FileBytes(PathIn(kRoot, item));
+        std::string source = harness::FileBytes(SourceFilePath(item));
         EXPECT_EQ(written.size(), (size_t)item.nLength);
         EXPECT_EQ(written.size(), source.size());
         EXPECT_TRUE(written == source);
     }
     // 22 items, 22 files: vlm_bus.sys and vlm_bus.inf are two of them.
-    EXPECT_EQ(FileNamesIn(kRoot).size(), (size_t)kPayloadItemCount);
+    EXPECT_EQ(harness::FolderEntries(kRoot).size(), (size_t)kPayloadItemCount);
 }
 
 TEST_F(PayloadWriterTest, ItemsOneAndTenGiveTwoFiles)
 {
     ASSERT_TRUE(WritePayloadFile(kRoot, g_payloadTable[0]));
     ASSERT_TRUE(WritePayloadFile(kRoot, g_payloadTable[9]));
-    std::vector<std::string> names = FileNamesIn(kRoot);
+    std::vector<std::string> names = harness::FolderEntries(kRoot);
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(harness::FileSize(std::string(kRoot) + "\\vlm_bus.sys"), 51072);
     EXPECT_EQ(harness::FileSize(std::string(kRoot) + "\\vlm_bus.inf"), 7029);
-    EXPECT_TRUE(FileBytes(std::string(kRoot) + "\\vlm_bus.sys") == ItemBytes(g_payloadTable[0]));
-    EXPECT_TRUE(FileBytes(std::string(kRoot) + "\\vlm_bus.inf") == ItemBytes(g_payloadTable[9]));
+    EXPECT_TRUE(harness::FileBytes(std::string(kRoot) + "\\vlm_bus.sys") == ItemBytes(g_payloadTable[0]));
+    EXPECT_TRUE(harness::FileBytes(std::string(kRoot) + "\\vlm_bus.inf") == ItemBytes(g_payloadTable[9]));
 }
 
 TEST_F(PayloadWriterTest, ReplacesALongerFileWithNoTailLeft)
@@ -118,10 +83,10 @@ TEST_F(PayloadWriterTest, ReplacesALongerFileWithNoTailLeft)
         const PayloadItem& item = *items[i];
         SCOPED_TRACE(ItemFileName(item));
         std::string path = PathIn(kRoot, item);
-        ASSERT_TRUE(WriteBytes(path, std::string(item.nLength + 4096, '\xA5')));
+        ASSERT_TRUE(harness::WriteFileBytes(path, std::string(item.nLength + 4096, '\xA5')));
         ASSERT_TRUE(WritePayloadFile(kRoot, item));
         EXPECT_EQ(harness::FileSize(path), (long long)item.nLength);
-        EXPECT_TRUE(FileBytes(path) == ItemBytes(item));
+        EXPECT_TRUE(harness::FileBytes(path) == ItemBytes(item));
     }
 }
 
@@ -132,7 +97,7 @@ TEST_F(PayloadWriterTest, AMissingFolderGivesFalseAndCreatesNothing)
     EXPECT_FALSE(WritePayloadToPath((missing + "\\KAVRINTO.exe").c_str(),
                                     g_payloadTable[kMainProgramItem]));
     EXPECT_FALSE(harness::PathExists(std::string(kRoot) + "\\missing"));
-    EXPECT_TRUE(FileNamesIn(kRoot).empty());
+    EXPECT_TRUE(harness::FolderEntries(kRoot).empty());
 }
 
 TEST_F(PayloadWriterTest, AFolderWithATrailingBackslashGivesTwoInARow)
@@ -141,16 +106,16 @@ TEST_F(PayloadWriterTest, AFolderWithATrailingBackslashGivesTwoInARow)
     // Win32 folds "C:\dir\\vlm_bus.sys" into one separator: the file lands in the folder.
     std::string withBackslash = std::string(kRoot) + "\\";
     EXPECT_TRUE(WritePayloadFile(withBackslash.c_str(), item));
-    EXPECT_TRUE(FileBytes(PathIn(kRoot, item)) == ItemBytes(item));
+    EXPECT_TRUE(harness::FileBytes(PathIn(kRoot, item)) == ItemBytes(item));
 
     // A "\\?\" path is taken literally, so the doubled backslash shows: the empty name
     // component is refused, while the same folder without the backslash is accepted.
     ASSERT_TRUE(harness::RemovePath(PathIn(kRoot, item)));
     std::string literal = std::string("\\\\?\\") + kRoot;
     EXPECT_FALSE(WritePayloadFile((literal + "\\").c_str(), item));
-    EXPECT_TRUE(FileNamesIn(kRoot).empty());
+    EXPECT_TRUE(harness::FolderEntries(kRoot).empty());
     EXPECT_TRUE(WritePayloadFile(literal.c_str(), item));
-    EXPECT_TRUE(FileBytes(PathIn(kRoot, item)) == ItemBytes(item));
+    EXPECT_TRUE(harness::FileBytes(PathIn(kRoot, item)) == ItemBytes(item));
 }
 
 TEST_F(PayloadWriterTest, AReadOnlyFileGivesFalseAndStaysAsItWas)
@@ -158,11 +123,11 @@ TEST_F(PayloadWriterTest, AReadOnlyFileGivesFalseAndStaysAsItWas)
     const PayloadItem& item = ItemNamed("Setup", "exe");
     std::string path = PathIn(kRoot, item);
     const std::string old = "an earlier Setup.exe";
-    ASSERT_TRUE(WriteBytes(path, old));
+    ASSERT_TRUE(harness::WriteFileBytes(path, old));
     ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
 
     EXPECT_FALSE(WritePayloadFile(kRoot, item));
-    EXPECT_EQ(FileBytes(path), old);
+    EXPECT_EQ(harness::FileBytes(path), old);
     EXPECT_NE(::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
@@ -214,17 +179,17 @@ TEST_F(PayloadWriterTest, AFileHeldOpenWithoutWriteSharingGivesFalseAndStaysAsIt
     const PayloadItem& item = ItemNamed("vlm_mdm", "sys");
     std::string path = PathIn(kRoot, item);
     const std::string old = "a driver that another program is reading";
-    ASSERT_TRUE(WriteBytes(path, old));
+    ASSERT_TRUE(harness::WriteFileBytes(path, old));
     {
         CHeldFile held;
         ASSERT_TRUE(held.Hold(path));
         EXPECT_FALSE(WritePayloadFile(kRoot, item));
-        EXPECT_EQ(FileBytes(path), old);
+        EXPECT_EQ(harness::FileBytes(path), old);
     }
-    EXPECT_EQ(FileBytes(path), old);
+    EXPECT_EQ(harness::FileBytes(path), old);
     // Once the other program has let go, the item is written.
     EXPECT_TRUE(WritePayloadFile(kRoot, item));
-    EXPECT_TRUE(FileBytes(path) == ItemBytes(item));
+    EXPECT_TRUE(harness::FileBytes(path) == ItemBytes(item));
 }
 
 TEST_F(PayloadWriterTest, SetupScriptsKeepCrLfAndHaveNoNul)
@@ -238,7 +203,7 @@ TEST_F(PayloadWriterTest, SetupScriptsKeepCrLfAndHaveNoNul)
         ++nScripts;
         SCOPED_TRACE(ItemFileName(item));
         ASSERT_TRUE(WritePayloadFile(kRoot, item));
-        std::string text = FileBytes(PathIn(kRoot, item));
+        std::string text = harness::FileBytes(PathIn(kRoot, item));
         ASSERT_EQ(text.size(), (size_t)item.nLength);
         EXPECT_EQ(text.find('\0'), std::string::npos);
         EXPECT_NE(text.find("\r\n"), std::string::npos);

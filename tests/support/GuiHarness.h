@@ -64,12 +64,14 @@
 // Files and folders with Korean names cannot be made in the prefix while the host has no
 // ko_KR.UTF-8 locale installed (CreateDirectory fails with ERROR_FILE_NOT_FOUND).
 //
-// Registry and files (Sandbox.h): ReadRegValue (type and raw bytes), ReadSetting (a value of
+// Registry (Sandbox.h): ReadRegValue (type and raw bytes), ReadSetting (a value of
 // HKCU\Software\Velmora\KAVRINTO), RegKeyExists, StoredKeyName (letter case as stored),
-// PathExists, IsFolder, FileSize, ReadFileBytes, FilesEqual, DesktopFolder, UnixPathToWindows.
+// DesktopFolder, DesktopShortcutPath.
+// Files and folders: HarnessFiles.h (included here).
 #pragma once
 
 #include "tests/support/FolderBrowser.h"
+#include "tests/support/HarnessFiles.h"
 #include "tests/support/InstallerProcess.h"
 #include "tests/support/InstallerTest.h"
 #include "tests/support/Sandbox.h"

@@ -78,47 +78,13 @@ void EndHarnessProcesses()
     }
 }
 
-bool RemovePath(const std::string& path)
-{
-    DWORD dwAttributes = ::GetFileAttributesA(path.c_str());
-    if (dwAttributes == INVALID_FILE_ATTRIBUTES)
-        return true;
-    if (dwAttributes & FILE_ATTRIBUTE_READONLY)
-        ::SetFileAttributesA(path.c_str(), dwAttributes & ~FILE_ATTRIBUTE_READONLY);
-    if (!(dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return ::DeleteFileA(path.c_str()) != 0;
-
-    WIN32_FIND_DATAA found;
-    HANDLE hFind = ::FindFirstFileA((path + "\\*").c_str(), &found);
-    if (hFind != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            std::string name = found.cFileName;
-            if (name != "." && name != "..")
-                RemovePath(path + "\\" + name);
-        } while (::FindNextFileA(hFind, &found));
-        ::FindClose(hFind);
-    }
-    return ::RemoveDirectoryA(path.c_str()) != 0 ||
-           ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
-}
-
 // Removes everything inside folder, keeping the folder itself.
 static bool EmptyFolder(const std::string& folder)
 {
     bool bAllGone = true;
-    WIN32_FIND_DATAA found;
-    HANDLE hFind = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return true;
-    do
-    {
-        std::string name = found.cFileName;
-        if (name != "." && name != "..")
-            bAllGone = RemovePath(folder + "\\" + name) && bAllGone;
-    } while (::FindNextFileA(hFind, &found));
-    ::FindClose(hFind);
+    std::vector<std::string> entries = FolderEntries(folder);
+    for (size_t i = 0; i < entries.size(); ++i)
+        bAllGone = RemovePath(folder + "\\" + entries[i]) && bAllGone;
     return bAllGone;
 }
 
@@ -239,67 +205,6 @@ std::string StoredKeyName(HKEY hRoot, const std::string& parentKey, const std::s
     return stored;
 }
 
-bool PathExists(const std::string& path)
-{
-    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool IsFolder(const std::string& path)
-{
-    DWORD dwAttributes = ::GetFileAttributesA(path.c_str());
-    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-long long FileSize(const std::string& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return -1;
-    return ((long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
-}
-
-bool ReadFileBytes(const std::string& path, std::string* pBytes)
-{
-    pBytes->clear();
-    HANDLE hFile = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 NULL, OPEN_EXISTING, 0, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return false;
-    bool bOk = true;
-    char buffer[65536];
-    for (;;)
-    {
-        DWORD cbRead = 0;
-        if (!::ReadFile(hFile, buffer, sizeof(buffer), &cbRead, NULL))
-        {
-            bOk = false;
-            break;
-        }
-        if (cbRead == 0)
-            break;
-        pBytes->append(buffer, cbRead);
-    }
-    ::CloseHandle(hFile);
-    return bOk;
-}
-
-bool FilesEqual(const std::string& pathA, const std::string& pathB)
-{
-    std::string a, b;
-    return ReadFileBytes(pathA, &a) && ReadFileBytes(pathB, &b) && a == b;
-}
-
-bool MakeFolders(const std::string& path)
-{
-    if (IsFolder(path))
-        return true;
-    size_t cut = path.find_last_of('\\');
-    if (cut != std::string::npos && cut > 0 && path[cut - 1] != ':' && path[cut - 1] != '\\')
-        MakeFolders(path.substr(0, cut));
-    return ::CreateDirectoryA(path.c_str(), NULL) != 0 || IsFolder(path);
-}
-
 std::string DesktopFolder()
 {
     CRegValue desktop = ReadRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop");
@@ -312,24 +217,6 @@ std::string DesktopFolder()
 std::string DesktopShortcutPath()
 {
     return DesktopFolder() + "\\KAVRINTO.LNK";
-}
-
-std::string UnixPathToWindows(const std::string& unixPath)
-{
-    std::string path = "\\\\?\\unix" + unixPath;
-    for (size_t i = 0; i < path.size(); ++i)
-        if (path[i] == '/')
-            path[i] = '\\';
-    return path;
-}
-
-std::string GetEnv(const char* pszName)
-{
-    char szValue[4096];
-    DWORD cch = ::GetEnvironmentVariableA(pszName, szValue, sizeof(szValue));
-    if (cch == 0 || cch >= sizeof(szValue))
-        return std::string();
-    return std::string(szValue, cch);
 }
 
 }  // namespace harness

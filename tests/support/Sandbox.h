@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
+
 namespace harness {
 
 // Where the harness puts the copy of the installer under test.
@@ -35,9 +37,6 @@ bool ResetSandbox(const std::vector<std::string>& extraPaths = std::vector<std::
 // setup program "...\\Driver\\Setup.exe" it ran, and waits for them to end.
 void EndHarnessProcesses();
 
-// Deletes a file, or a folder with everything in it. True when nothing is left at path.
-bool RemovePath(const std::string& path);
-
 // Deletes a registry key with all its subkeys and values. True when the key is gone.
 bool DeleteRegistryTree(HKEY hRoot, const std::string& subKey);
 
@@ -60,25 +59,10 @@ bool RegKeyExists(HKEY hRoot, const std::string& subKey);
 // (found case-insensitively); empty when there is no such subkey.
 std::string StoredKeyName(HKEY hRoot, const std::string& parentKey, const std::string& name);
 
-bool PathExists(const std::string& path);
-bool IsFolder(const std::string& path);
-// Size in bytes of a file; -1 when it does not exist or is a folder.
-long long FileSize(const std::string& path);
-bool ReadFileBytes(const std::string& path, std::string* pBytes);
-// True when both files exist and hold the same bytes.
-bool FilesEqual(const std::string& pathA, const std::string& pathB);
-// Creates a folder and any missing parents.
-bool MakeFolders(const std::string& path);
-
 // The sandbox user's desktop folder, from HKCU "Shell Folders" "Desktop", without a trailing
 // backslash; empty when unknown.
 std::string DesktopFolder();
 // The desktop shortcut of the installer: DesktopFolder() + "\\KAVRINTO.LNK".
 std::string DesktopShortcutPath();
-
-// "\\\\?\\unix\\a\\b" for the Unix path "/a/b": how Windows code reaches the host's files.
-std::string UnixPathToWindows(const std::string& unixPath);
-// An environment variable of the test process; empty when unset.
-std::string GetEnv(const char* pszName);
 
 }  // namespace harness

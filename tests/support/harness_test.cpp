@@ -23,17 +23,6 @@ HANDLE StartCopyOfInstaller(const std::string& path)
     return pi.hProcess;
 }
 
-bool WriteFileBytes(const std::string& path, const std::string& bytes)
-{
-    HANDLE hFile = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD cbWritten = 0;
-    BOOL bOk = ::WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &cbWritten, NULL);
-    ::CloseHandle(hFile);
-    return bOk && cbWritten == bytes.size();
-}
-
 }  // namespace
 
 class HarnessTest : public InstallerTest {};
