@@ -5,9 +5,6 @@
 // settings and the desktop shortcut, each with its exact contents, and nothing else.
 #include <gtest/gtest.h>
 
-#include <objbase.h>
-#include <shlobj.h>
-
 #include <string>
 #include <vector>
 
@@ -134,58 +131,6 @@ std::string AnsiToUtf8(const std::string& ansi)
 std::string PayloadFilePath(const std::string& name)
 {
     return UnixPathToWindows(std::string(kPayloadFilesDir) + "/" + name);
-}
-
-// What the shell's link object reads from a saved shortcut.
-struct CShortcut
-{
-    HRESULT hrLoad;
-    HRESULT hrResolve;
-    std::string strTarget;
-    std::string strWorkingDir;
-    std::string strDescription;
-    std::string strIconPath;
-    int nIconIndex;
-};
-
-CShortcut LoadShortcut(const std::string& linkPath)
-{
-    CShortcut shortcut;
-    shortcut.hrLoad = E_FAIL;
-    shortcut.hrResolve = E_FAIL;
-    shortcut.nIconIndex = -1;
-    HRESULT hrInit = ::CoInitialize(NULL);
-    IShellLinkA* pLink = NULL;
-    if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                     (void**)&pLink)))
-    {
-        IPersistFile* pFile = NULL;
-        if (SUCCEEDED(pLink->QueryInterface(IID_IPersistFile, (void**)&pFile)))
-        {
-            WCHAR wszPath[MAX_PATH];
-            ::MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, wszPath, MAX_PATH);
-            shortcut.hrLoad = pFile->Load(wszPath, STGM_READ);
-            pFile->Release();
-        }
-        if (SUCCEEDED(shortcut.hrLoad))
-        {
-            char szText[MAX_PATH];
-            // Resolving finds the target without a window and without rewriting the link.
-            shortcut.hrResolve = pLink->Resolve(NULL, SLR_NO_UI | SLR_NOUPDATE);
-            if (SUCCEEDED(pLink->GetPath(szText, MAX_PATH, NULL, SLGP_RAWPATH)))
-                shortcut.strTarget = szText;
-            if (SUCCEEDED(pLink->GetWorkingDirectory(szText, MAX_PATH)))
-                shortcut.strWorkingDir = szText;
-            if (SUCCEEDED(pLink->GetDescription(szText, MAX_PATH)))
-                shortcut.strDescription = szText;
-            if (SUCCEEDED(pLink->GetIconLocation(szText, MAX_PATH, &shortcut.nIconIndex)))
-                shortcut.strIconPath = szText;
-        }
-        pLink->Release();
-    }
-    if (SUCCEEDED(hrInit))
-        ::CoUninitialize();
-    return shortcut;
 }
 
 std::vector<std::string> ReadLines(const std::string& path)
@@ -412,12 +357,13 @@ protected:
 
     void ExpectShortcut()
     {
-        CShortcut shortcut = LoadShortcut(DesktopShortcutPath());
+        // Resolving finds the target without a window and without rewriting the link.
+        CShellLinkView shortcut = LoadShellLink(DesktopShortcutPath(), true);
         ASSERT_EQ(shortcut.hrLoad, S_OK) << "no shortcut at " << DesktopShortcutPath();
         EXPECT_EQ(shortcut.hrResolve, S_OK);
-        EXPECT_EQ(shortcut.strTarget, ProgramPath());
-        EXPECT_TRUE(FilesEqual(shortcut.strTarget, PayloadFilePath(kMainProgramFile)))
-            << "the shortcut's target " << shortcut.strTarget << " is not the program";
+        EXPECT_EQ(shortcut.strPath, ProgramPath());
+        EXPECT_TRUE(FilesEqual(shortcut.strPath, PayloadFilePath(kMainProgramFile)))
+            << "the shortcut's target " << shortcut.strPath << " is not the program";
         EXPECT_EQ(shortcut.strWorkingDir, InstallFolder());
         EXPECT_EQ(shortcut.strDescription, "KAVRINTO");
         EXPECT_EQ(shortcut.strIconPath, ProgramPath());

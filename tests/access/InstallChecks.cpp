@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/access/LnkFile.h"
-#include "tests/access/ShellLinkObject.h"
 #include "tests/support/GuiHarness.h"
+
+using namespace harness;
 
 namespace chain {
 

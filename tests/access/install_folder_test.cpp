@@ -5,7 +5,6 @@
 
 #include "tests/access/ChainTest.h"
 #include "tests/access/InstallChecks.h"
-#include "tests/access/ShellLinkObject.h"
 
 using namespace harness;
 using namespace chain;

@@ -4,20 +4,13 @@
 
 #include <string>
 
-#include "ShellLinkFile.h"
 #include "TestSupport.h"
 #include "engine/MainProgram.h"
 #include "engine/Settings.h"
 #include "payload/PayloadTable.h"
 #include "tests/support/HarnessFiles.h"
 
-using harness::FileBytes;
-using harness::IsFile;
-using harness::IsFolder;
-using harness::MakeFolders;
-using harness::ReadFileBytes;
-using harness::RemovePath;
-using harness::WriteFileBytes;
+using namespace harness;
 
 namespace {
 
@@ -57,18 +50,6 @@ private:
     std::string m_aside;
     bool m_bMoved;
 };
-
-// The target as the link object stores it: the shell folds a doubled backslash into one.
-std::string ResolvedTarget(const std::string& target)
-{
-    std::string resolved;
-    for (size_t i = 0; i < target.size(); ++i)
-    {
-        if (!(target[i] == '\\' && !resolved.empty() && resolved[resolved.size() - 1] == '\\'))
-            resolved.push_back(target[i]);
-    }
-    return resolved;
-}
 
 class MainProgramTest : public ::testing::Test
 {
@@ -126,32 +107,32 @@ protected:
         SCOPED_TRACE("shortcut to " + target);
         ASSERT_TRUE(IsFile(ShortcutPath()));
 
-        LinkThroughShell viaShell = LoadLinkThroughShell(ShortcutPath());
+        CShellLinkView viaShell = LoadShellLink(ShortcutPath());
         ASSERT_EQ(S_OK, viaShell.hrLoad);
-        EXPECT_EQ(ResolvedTarget(target), viaShell.path);
-        EXPECT_EQ(workingDirectory, viaShell.workingDirectory);
-        EXPECT_EQ("KAVRINTO", viaShell.description);
-        EXPECT_EQ(target, viaShell.iconLocation);
+        EXPECT_EQ(LinkTargetOf(target), viaShell.strPath);
+        EXPECT_EQ(workingDirectory, viaShell.strWorkingDir);
+        EXPECT_EQ("KAVRINTO", viaShell.strDescription);
+        EXPECT_EQ(target, viaShell.strIconPath);
         EXPECT_EQ(0, viaShell.nIconIndex);
-        EXPECT_EQ("", viaShell.arguments);
+        EXPECT_EQ("", viaShell.strArguments);
         EXPECT_EQ(SW_SHOWNORMAL, viaShell.nShowCommand);
         EXPECT_EQ(0, viaShell.wHotKey);
 
-        std::string lnkBytes = FileBytes(ShortcutPath());
-        ParsedLinkFile parsed = ParseLinkFile(Bytes(lnkBytes.begin(), lnkBytes.end()));
-        ASSERT_TRUE(parsed.bValid);
-        EXPECT_TRUE(parsed.dwLinkFlags & kHasName);
-        EXPECT_TRUE(parsed.dwLinkFlags & kHasWorkingDir);
-        EXPECT_TRUE(parsed.dwLinkFlags & kHasIconLocation);
-        EXPECT_FALSE(parsed.dwLinkFlags & kHasArguments);
-        EXPECT_EQ("KAVRINTO", parsed.name);
-        EXPECT_EQ(workingDirectory, parsed.workingDirectory);
-        EXPECT_EQ(target, parsed.iconLocation);
+        CLnkFile parsed;
+        std::string error;
+        ASSERT_TRUE(ParseLnkFile(FileBytes(ShortcutPath()), &parsed, &error)) << error;
+        EXPECT_TRUE(parsed.dwLinkFlags & kLnkHasName);
+        EXPECT_TRUE(parsed.dwLinkFlags & kLnkHasWorkingDir);
+        EXPECT_TRUE(parsed.dwLinkFlags & kLnkHasIconLocation);
+        EXPECT_FALSE(parsed.dwLinkFlags & kLnkHasArguments);
+        EXPECT_EQ("KAVRINTO", parsed.strName);
+        EXPECT_EQ(workingDirectory, parsed.strWorkingDir);
+        EXPECT_EQ(target, parsed.strIconLocation);
         EXPECT_EQ(0, parsed.nIconIndex);
         EXPECT_EQ((DWORD)SW_SHOWNORMAL, parsed.dwShowCommand);
         EXPECT_EQ(0, parsed.wHotKey);
-        EXPECT_TRUE(parsed.dwLinkFlags & kHasLinkInfo);
-        EXPECT_EQ(ResolvedTarget(target), parsed.localBasePath);
+        EXPECT_TRUE(parsed.dwLinkFlags & kLnkHasLinkInfo);
+        EXPECT_EQ(LinkTargetOf(target), parsed.strLocalBasePath);
     }
 
     void ExpectMainProgramAt(const std::string& path)

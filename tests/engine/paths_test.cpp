@@ -6,11 +6,7 @@
 #include "engine/InstallPaths.h"
 #include "tests/support/HarnessFiles.h"
 
-using harness::FileBytes;
-using harness::IsFolder;
-using harness::MakeFolders;
-using harness::RemovePath;
-using harness::WriteFileBytes;
+using namespace harness;
 
 namespace {
 

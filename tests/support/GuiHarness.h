@@ -67,7 +67,7 @@
 // Registry (Sandbox.h): ReadRegValue (type and raw bytes), ReadSetting (a value of
 // HKCU\Software\Velmora\KAVRINTO), RegKeyExists, StoredKeyName (letter case as stored),
 // DesktopFolder, DesktopShortcutPath.
-// Files and folders: HarnessFiles.h (included here).
+// Files and folders, and shortcuts read back: HarnessFiles.h (included here).
 #pragma once
 
 #include "tests/support/FolderBrowser.h"

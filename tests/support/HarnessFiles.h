@@ -1,6 +1,7 @@
 // The harness's file side (library harness_files): what a test needs to make and read files in
-// the sandboxed prefix. No window, process or registry code: the engine's tests link it alone;
-// the GUI harness (GuiHarness.h) links it and includes this header.
+// the sandboxed prefix and to read a saved shortcut back. No window, process or registry code:
+// the engine's tests link it alone; the GUI harness (GuiHarness.h) links it and includes this
+// header.
 //
 // How to use:
 //
@@ -12,11 +13,30 @@
 //   EXPECT_EQ(FileSize("D:\\Tools\\KAVRINTO.exe"), 400000);
 //   EXPECT_TRUE(RemovePath("D:\\Tools"));
 //
+//   CShellLinkView link = LoadShellLink("D:\\Desktop\\KAVRINTO.LNK");
+//   ASSERT_EQ(link.hrLoad, S_OK);
+//   CLnkFile lnk;
+//   std::string error;
+//   ASSERT_TRUE(ParseLnkFile(FileBytes("D:\\Desktop\\KAVRINTO.LNK"), &lnk, &error)) << error;
+//
 // Files and folders (Files.h): PathExists, IsFile, IsFolder, FileSize; ReadFileBytes, FileBytes
 // (a recorded failure when unreadable), WriteFileBytes (creates or replaces), FilesEqual;
 // MakeFolders (with missing parents), RemovePath (a file or a whole folder, read-only files
 // included), FolderEntries (sorted names); UnixPathToWindows ("\\?\unix\..." for a host path),
 // GetEnv. Bytes are std::string.
+//
+// Shortcuts, read two independent ways:
+//   LoadShellLink (ShellLink.h) through the shell's link object: path, working directory,
+//   description, arguments, icon, show command, hot key, and on request Resolve's result;
+//   SaveShellLink writes a fixture shortcut. ParseLnkFile (LnkFile.h) parses the file's bytes
+//   with every structure checked: header, ID list, link info (LinkInfoTarget), string data,
+//   extra data blocks.
+// Two things Wine does that both readers account for: its link object counts a terminating NUL
+// into each string length it writes (ParseLnkFile drops one such NUL), and it keeps the target
+// as a full path, so GetPath and the link info give a doubled backslash folded into one
+// (LinkTargetOf gives that form of a path).
 #pragma once
 
 #include "tests/support/Files.h"
+#include "tests/support/LnkFile.h"
+#include "tests/support/ShellLink.h"

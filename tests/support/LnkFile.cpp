@@ -1,6 +1,8 @@
-#include "tests/access/LnkFile.h"
+#include "tests/support/LnkFile.h"
 
 #include <string.h>
+
+namespace harness {
 
 namespace {
 
@@ -224,3 +226,5 @@ bool ParseLnkFile(const std::string& bytes, CLnkFile* pLnk, std::string* pError)
         return Fail(pError, "bytes follow the terminal extra data block");
     return true;
 }
+
+}  // namespace harness

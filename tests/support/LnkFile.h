@@ -1,21 +1,29 @@
 // A shortcut file read byte by byte by the test itself, without the shell: the Shell Link
 // Binary File Format (header, target ID list, link info, string data, extra data blocks).
 //
-//   std::string bytes;
-//   harness::ReadFileBytes(harness::DesktopShortcutPath(), &bytes);
-//   CLnkFile lnk;
+//   harness::CLnkFile lnk;
 //   std::string error;
-//   ASSERT_TRUE(ParseLnkFile(bytes, &lnk, &error)) << error;
+//   ASSERT_TRUE(harness::ParseLnkFile(harness::FileBytes(linkPath), &lnk, &error)) << error;
 //   EXPECT_EQ(lnk.strWorkingDir, "C:\\KAVRINTO");
 //
-// Strings come back in the ANSI code page, whether the file stores them as UTF-16 or narrow, and
-// without a terminating NUL that the writer may have counted into the string.
+// Every structure is checked against the format and against the end of the bytes: the header's
+// size, class ID and reserved fields, the ID list up to its terminal ID, the link info's sizes
+// and offsets, each string's length, the extra data blocks up to the terminal block, and no
+// bytes after it.
+//
+// Strings come back in the ANSI code page, whether the file stores them as UTF-16 or narrow.
+// Wine's link object counts a terminating NUL into the length of each string it writes; the
+// format's own writers do not. One such NUL at the end of a string is dropped, so both read the
+// same. The link info holds the target as the link object keeps it (see ShellLink.h: a doubled
+// backslash folded into one).
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 #include <vector>
+
+namespace harness {
 
 // LinkFlags bits.
 const DWORD kLnkHasLinkTargetIdList = 0x00000001;
@@ -65,3 +73,5 @@ struct CLnkFile
 // Parses the whole file; false with a reason when any structure is malformed or runs past the
 // end of the bytes, or bytes are left over after the terminal extra block.
 bool ParseLnkFile(const std::string& bytes, CLnkFile* pLnk, std::string* pError);
+
+}  // namespace harness
