@@ -1,6 +1,7 @@
 #include "tests/dll_loading/RemoteLoad.h"
 
 #include <psapi.h>
+#include <string.h>
 
 #include <sstream>
 #include <vector>

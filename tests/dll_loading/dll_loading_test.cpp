@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "tests/access/ChainTest.h"
-#include "tests/access/ShellLinkObject.h"
 #include "tests/dll_loading/RemoteLoad.h"
 
 using namespace harness;
