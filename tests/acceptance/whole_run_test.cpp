@@ -15,10 +15,8 @@ using namespace harness;
 
 namespace {
 
-// This build's developer access code and the folder of the payload files it carries, both
-// from the build's configuration.
+// This build's developer access code, from the build's configuration.
 const char kAccessCode[] = KAVRINTO_EXPECTED_ACCESS_CODE;
-const char kPayloadFilesDir[] = KAVRINTO_PAYLOAD_FILES_DIR;
 
 const int kWelcomeNext = 1002;
 const int kWelcomeFolder = 1013;
@@ -33,17 +31,6 @@ const int kServiceDoneExit = 1011;
 const char kVendorKeyName[] = "Velmora";
 // The letter case of the settings key as the first access makes it: the welcome page's write.
 const char kSettingsKeyAsCreated[] = "Kavrinto";
-
-// The driver package in table order, then the main program: names in their installed case.
-const char* const kDriverPackageFiles[] = {
-    "vlm_bus.sys",  "vlm_cm95.sys", "vlm_cmnt.sys", "vlm_cr.sys",   "vlm_mdfl.sys",
-    "vlm_mdm.sys",  "vlm_serd.sys", "vlm_wh95.sys", "vlm_whnt.sys", "vlm_bus.inf",
-    "vlm_mdm2.inf", "vlm_mdmv.inf", "vlm_mdmw.inf", "vlm_sdm2.inf", "vlm_sdmv.inf",
-    "vlm_sdmw.inf", "vlm_comm.vxd", "vlm_vcd.vxd",  "vlm_vcr.vxd",  "VLM_Uninstall.exe",
-    "Setup.exe",
-};
-const size_t kDriverPackageFileCount = sizeof(kDriverPackageFiles) / sizeof(kDriverPackageFiles[0]);
-const char kMainProgramFile[] = "KAVRINTO.exe";
 
 // Bound for the driver installation and for the main program installation.
 const DWORD kInstallWaitMs = 120000;
@@ -128,11 +115,6 @@ std::string AnsiToUtf8(const std::string& ansi)
     return utf8;
 }
 
-std::string PayloadFilePath(const std::string& name)
-{
-    return UnixPathToWindows(std::string(kPayloadFilesDir) + "/" + name);
-}
-
 std::vector<std::string> ReadLines(const std::string& path)
 {
     std::string text;
@@ -154,7 +136,10 @@ protected:
 
     std::string InstallFolder() const { return Folder().pszInstallFolder; }
     std::string DriverFolder() const { return InstallFolder() + "\\Driver"; }
-    std::string ProgramPath() const { return InstallFolder() + "\\" + kMainProgramFile; }
+    std::string ProgramPath() const
+    {
+        return InstallFolder() + "\\" + kMainProgramFile.pszName;
+    }
 
     std::string StandInLog(const char* pszName) const
     {
@@ -263,8 +248,8 @@ protected:
         std::vector<std::string> entries;
         entries.push_back(AnsiToUtf8(InstallFolder() + "\\"));
         entries.push_back(AnsiToUtf8(DriverFolder() + "\\"));
-        for (size_t i = 0; i < kDriverPackageFileCount; ++i)
-            entries.push_back(AnsiToUtf8(DriverFolder() + "\\" + kDriverPackageFiles[i]));
+        for (int i = 0; i < kDriverPackageFileCount; ++i)
+            entries.push_back(AnsiToUtf8(DriverFolder() + "\\" + kDriverPackageFiles[i].pszName));
         entries.push_back(AnsiToUtf8(ProgramPath()));
         entries.push_back(AnsiToUtf8(DesktopShortcutPath()));
         entries.push_back(std::string("HKCU\\Software\\") + kVendorKeyName + "\\");
@@ -320,10 +305,10 @@ protected:
 
     void ExpectInstalledFiles(const CPrefixSnapshot& after)
     {
-        for (size_t i = 0; i <= kDriverPackageFileCount; ++i)
+        for (int i = 0; i <= kDriverPackageFileCount; ++i)
         {
-            std::string name = i < kDriverPackageFileCount ? kDriverPackageFiles[i]
-                                                           : kMainProgramFile;
+            std::string name = i < kDriverPackageFileCount ? kDriverPackageFiles[i].pszName
+                                                           : kMainProgramFile.pszName;
             std::string path = (i < kDriverPackageFileCount ? DriverFolder() : InstallFolder()) +
                                "\\" + name;
             CPrefixSnapshot::const_iterator found = after.find(AnsiToUtf8(path));
@@ -362,7 +347,7 @@ protected:
         ASSERT_EQ(shortcut.hrLoad, S_OK) << "no shortcut at " << DesktopShortcutPath();
         EXPECT_EQ(shortcut.hrResolve, S_OK);
         EXPECT_EQ(shortcut.strPath, ProgramPath());
-        EXPECT_TRUE(FilesEqual(shortcut.strPath, PayloadFilePath(kMainProgramFile)))
+        EXPECT_TRUE(FilesEqual(shortcut.strPath, PayloadFilePath(kMainProgramFile.pszName)))
             << "the shortcut's target " << shortcut.strPath << " is not the program";
         EXPECT_EQ(shortcut.strWorkingDir, InstallFolder());
         EXPECT_EQ(shortcut.strDescription, "KAVRINTO");

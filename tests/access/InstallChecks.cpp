@@ -11,27 +11,25 @@ namespace chain {
 namespace {
 
 const char kShortcutDescription[] = "KAVRINTO";
-const long long kMainProgramSize = 331776;
 
 }  // namespace
 
 void ExpectMainProgramAt(const std::string& path)
 {
-    // The build's payload folder, a Unix path, holds the main program that the image carries.
-    std::string payloadProgram =
-        harness::UnixPathToWindows(std::string(KAVRINTO_PAYLOAD_FILES_DIR) + "/KAVRINTO.exe");
-    ASSERT_EQ(harness::FileSize(payloadProgram), kMainProgramSize) << payloadProgram;
-    EXPECT_EQ(harness::FileSize(path), kMainProgramSize) << path;
-    EXPECT_TRUE(harness::FilesEqual(path, payloadProgram))
+    const long long nSize = kMainProgramFile.nSize;
+    std::string payloadProgram = PayloadFilePath(kMainProgramFile.pszName);
+    ASSERT_EQ(FileSize(payloadProgram), nSize) << payloadProgram;
+    EXPECT_EQ(FileSize(path), nSize) << path;
+    EXPECT_TRUE(FilesEqual(path, payloadProgram))
         << path << " does not hold the payload's main program byte for byte";
 }
 
 void ExpectDesktopShortcut(const std::string& programPath, const std::string& linkTarget,
                            const std::string& workingDir)
 {
-    std::string linkPath = harness::DesktopShortcutPath();
-    ASSERT_FALSE(harness::DesktopFolder().empty()) << "the sandbox has no desktop folder";
-    ASSERT_TRUE(harness::PathExists(linkPath)) << linkPath;
+    std::string linkPath = DesktopShortcutPath();
+    ASSERT_FALSE(DesktopFolder().empty()) << "the sandbox has no desktop folder";
+    ASSERT_TRUE(PathExists(linkPath)) << linkPath;
 
     CShellLinkView link = LoadShellLink(linkPath);
     ASSERT_EQ(link.hrLoad, S_OK) << "the shell's link object cannot load " << linkPath;
@@ -43,7 +41,7 @@ void ExpectDesktopShortcut(const std::string& programPath, const std::string& li
     EXPECT_EQ(link.strArguments, "");
 
     std::string bytes;
-    ASSERT_TRUE(harness::ReadFileBytes(linkPath, &bytes));
+    ASSERT_TRUE(ReadFileBytes(linkPath, &bytes));
     CLnkFile lnk;
     std::string error;
     ASSERT_TRUE(ParseLnkFile(bytes, &lnk, &error)) << linkPath << ": " << error;

@@ -6,16 +6,6 @@ using namespace harness;
 
 namespace driver_test {
 
-const CPackageFile kPackageFiles[kPackageFileCount] = {
-    {"vlm_bus.sys", 51072},       {"vlm_cm95.sys", 10672},  {"vlm_cmnt.sys", 6144},
-    {"vlm_cr.sys", 4016},         {"vlm_mdfl.sys", 6064},   {"vlm_mdm.sys", 82640},
-    {"vlm_serd.sys", 64128},      {"vlm_wh95.sys", 6736},   {"vlm_whnt.sys", 5776},
-    {"vlm_bus.inf", 7029},        {"vlm_mdm2.inf", 47242},  {"vlm_mdmv.inf", 53181},
-    {"vlm_mdmw.inf", 4416},       {"vlm_sdm2.inf", 4503},   {"vlm_sdmv.inf", 11025},
-    {"vlm_sdmw.inf", 4559},       {"vlm_comm.vxd", 23897},  {"vlm_vcd.vxd", 13250},
-    {"vlm_vcr.vxd", 30604},       {"VLM_Uninstall.exe", 77824}, {"Setup.exe", 81920},
-};
-
 std::string StandInLogPath()
 {
     return std::string(kScratchFolder) + "\\standin.log";
@@ -114,15 +104,9 @@ ULONGLONG LastWriteTime(const std::string& path)
     return FileTimeValue(data.ftLastWriteTime);
 }
 
-std::string PayloadFilePath(int i)
-{
-    return UnixPathToWindows(std::string(KAVRINTO_PAYLOAD_FILES_DIR) + "/" +
-                             kPackageFiles[i].pszName);
-}
-
 std::string PayloadBytes(int i)
 {
-    return FileBytes(PayloadFilePath(i));
+    return FileBytes(PayloadFilePath(kDriverPackageFiles[i].pszName));
 }
 
 bool EqualNoCase(const std::string& a, const std::string& b)
@@ -133,11 +117,12 @@ bool EqualNoCase(const std::string& a, const std::string& b)
 void ExpectDriverPackageIn(const std::string& folder)
 {
     ULONGLONG nPreviousWrite = 0;
-    ULONGLONG nSetupWrite = LastWriteTime(folder + "\\" + kPackageFiles[kSetupFile].pszName);
-    for (int i = 0; i < kPackageFileCount; ++i)
+    ULONGLONG nSetupWrite =
+        LastWriteTime(folder + "\\" + kDriverPackageFiles[kDriverSetupFile].pszName);
+    for (int i = 0; i < kDriverPackageFileCount; ++i)
     {
-        const std::string path = folder + "\\" + kPackageFiles[i].pszName;
-        EXPECT_EQ(FileSize(path), (long long)kPackageFiles[i].nSize) << path;
+        const std::string path = folder + "\\" + kDriverPackageFiles[i].pszName;
+        EXPECT_EQ(FileSize(path), (long long)kDriverPackageFiles[i].nSize) << path;
         std::string bytes;
         EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path;
         EXPECT_TRUE(bytes == PayloadBytes(i)) << path << " differs from payload item " << i + 1;

@@ -1,5 +1,6 @@
 // What the driver page's tests share: the driver package as it must stand on disk, the driver
 // setup stand-in's log and window, and a fixture that walks the installer to the driver page.
+// The package's files and sizes are the harness's (harness::kDriverPackageFiles).
 //
 //   class DriverInstallTest : public CDriverTest {};
 //   TEST_F(DriverInstallTest, ...)
@@ -35,18 +36,6 @@ const int kDriverPath = 1013;
 const int kDriverLabel = 1016;
 const int kAccessExit = 1006;
 
-// One file of the driver package: its name as installed and its exact size.
-struct CPackageFile
-{
-    const char* pszName;
-    DWORD nSize;
-};
-
-const int kPackageFileCount = 21;
-// In the order the installer writes them, Setup.exe last.
-extern const CPackageFile kPackageFiles[kPackageFileCount];
-const int kSetupFile = 20;
-
 // Where the stand-in writes its log in these tests.
 std::string StandInLogPath();
 
@@ -73,8 +62,8 @@ HWND WaitForStandInWindow(DWORD timeoutMs = harness::kWaitMs);
 ULONGLONG SystemTimeNow();
 // A file's last-write time as a FILETIME value; 0 when it cannot be read.
 ULONGLONG LastWriteTime(const std::string& path);
-// Payload item i as the build put it into the installer: the file in the build's payload folder.
-std::string PayloadFilePath(int i);
+// File i of the driver package (harness::kDriverPackageFiles) as the build put it into the
+// installer: the bytes of the file in the build's payload folder.
 std::string PayloadBytes(int i);
 bool EqualNoCase(const std::string& a, const std::string& b);
 

@@ -123,7 +123,7 @@ TEST_P(DriverInstallRunTest, WritesThePackageRunsSetupAndGoesOnAtTheAccessPage)
 
     ExpectAccessPageTakesOver(hDriver, hAccess);
     ExpectDriverPackageIn(c.pszDriver);
-    EXPECT_EQ(FolderEntries(c.pszDriver).size(), (size_t)kPackageFileCount);
+    EXPECT_EQ(FolderEntries(c.pszDriver).size(), (size_t)kDriverPackageFileCount);
     ExpectOneStandInStartFrom(c.pszDriver);
 }
 
@@ -150,9 +150,9 @@ TEST_F(DriverInstallTest, InstallingAgainReplacesThePackageAndKeepsOtherFiles)
     const std::string folder = "C:\\KAVRINTO\\Driver";
     ASSERT_TRUE(MakeFolders(folder + "\\old"));
     // Longer than each item, so that a tail left behind would show.
-    for (int i = 0; i < kPackageFileCount; ++i)
-        ASSERT_TRUE(WriteFileBytes(folder + "\\" + kPackageFiles[i].pszName,
-                                   std::string(kPackageFiles[i].nSize + 4096, 'x')));
+    for (int i = 0; i < kDriverPackageFileCount; ++i)
+        ASSERT_TRUE(WriteFileBytes(folder + "\\" + kDriverPackageFiles[i].pszName,
+                                   std::string(kDriverPackageFiles[i].nSize + 4096, 'x')));
     const char* aOthers[] = {"notes.txt", "vlm_bus.bak", "Setup.ini", "old\\Setup.exe"};
     const size_t nOthers = sizeof(aOthers) / sizeof(aOthers[0]);
     for (size_t i = 0; i < nOthers; ++i)
@@ -171,7 +171,7 @@ TEST_F(DriverInstallTest, InstallingAgainReplacesThePackageAndKeepsOtherFiles)
         EXPECT_TRUE(ReadFileBytes(folder + "\\" + aOthers[i], &bytes)) << aOthers[i];
         EXPECT_EQ(bytes, std::string("kept: ") + aOthers[i]);
     }
-    EXPECT_EQ(FolderEntries(folder).size(), (size_t)kPackageFileCount + nOthers);
+    EXPECT_EQ(FolderEntries(folder).size(), (size_t)kDriverPackageFileCount + nOthers);
     ExpectOneStandInStartFrom(folder);
 }
 
@@ -308,7 +308,7 @@ TEST_P(DriverInstallUnreplaceableSetupTest, IsNotStarted)
     const std::string folder = "C:\\KAVRINTO\\Driver";
     const std::string setup = folder + "\\Setup.exe";
     // The stand-in with a tail after its image: it still runs, and it differs from the item.
-    const std::string placed = PayloadBytes(kSetupFile) + "placed before the installer ran";
+    const std::string placed = PayloadBytes(kDriverSetupFile) + "placed before the installer ran";
     ASSERT_TRUE(MakeFolders(folder));
     ASSERT_TRUE(WriteFileBytes(setup, placed));
     CSetupLock lock;
@@ -324,15 +324,15 @@ TEST_P(DriverInstallUnreplaceableSetupTest, IsNotStarted)
     std::string bytes;
     EXPECT_TRUE(ReadFileBytes(setup, &bytes));
     EXPECT_TRUE(bytes == placed) << "Setup.exe was replaced after all";
-    for (int i = 0; i < kPackageFileCount; ++i)
+    for (int i = 0; i < kDriverPackageFileCount; ++i)
     {
-        if (i == kSetupFile)
+        if (i == kDriverSetupFile)
             continue;
-        const std::string path = folder + "\\" + kPackageFiles[i].pszName;
+        const std::string path = folder + "\\" + kDriverPackageFiles[i].pszName;
         EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path;
         EXPECT_TRUE(bytes == PayloadBytes(i)) << path << " differs from payload item " << i + 1;
     }
-    EXPECT_EQ(FolderEntries(folder).size(), (size_t)kPackageFileCount);
+    EXPECT_EQ(FolderEntries(folder).size(), (size_t)kDriverPackageFileCount);
 }
 
 static const CUnreplaceableCase kUnreplaceableCases[] = {

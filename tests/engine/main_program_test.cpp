@@ -16,7 +16,6 @@ namespace {
 
 const char kShellFoldersKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const DWORD kMainProgramSize = 331776;
 
 std::string MainProgramBytes()
 {
@@ -80,7 +79,7 @@ protected:
                                   BytesOf(m_desktop, true)));
         ASSERT_FALSE(IsFile("C:\\KAVRINTO.LNK"));
         ASSERT_FALSE(IsFile("D:\\KAVRINTO.LNK"));
-        ASSERT_EQ(kMainProgramSize, g_payloadTable[kMainProgramItem].nLength);
+        ASSERT_EQ(kMainProgramFile.nSize, g_payloadTable[kMainProgramItem].nLength);
     }
 
     void TearDown() override
@@ -139,7 +138,7 @@ protected:
     {
         std::string written;
         ASSERT_TRUE(ReadFileBytes(path, &written)) << path;
-        EXPECT_EQ(kMainProgramSize, written.size());
+        EXPECT_EQ(kMainProgramFile.nSize, written.size());
         EXPECT_TRUE(written == MainProgramBytes()) << path << " differs from payload item 22";
     }
 

@@ -1,6 +1,6 @@
 #include "tests/payload/PayloadFiles.h"
 
-#include "tests/support/Sandbox.h"
+#include "tests/support/HarnessFiles.h"
 
 std::string ItemFileName(const PayloadItem& item)
 {
@@ -9,8 +9,7 @@ std::string ItemFileName(const PayloadItem& item)
 
 std::string SourceFilePath(const PayloadItem& item)
 {
-    return harness::UnixPathToWindows(harness::GetEnv("KAVRINTO_PAYLOAD_FILES") + "/" +
-                                      ItemFileName(item));
+    return harness::PayloadFilePath(ItemFileName(item));
 }
 
 std::string ItemBytes(const PayloadItem& item)

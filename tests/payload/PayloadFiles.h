@@ -1,5 +1,5 @@
 // The payload as the tests see it: an item's file name, the file that the build carried for it
-// (in the folder named by KAVRINTO_PAYLOAD_FILES, a Unix path), and an item's bytes.
+// (in the build's payload folder, harness::PayloadFilePath), and an item's bytes.
 //
 //   std::string name = ItemFileName(g_payloadTable[0]);          // "vlm_bus.sys"
 //   std::string source;

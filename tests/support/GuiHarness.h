@@ -67,7 +67,8 @@
 // Registry (Sandbox.h): ReadRegValue (type and raw bytes), ReadSetting (a value of
 // HKCU\Software\Velmora\KAVRINTO), RegKeyExists, StoredKeyName (letter case as stored),
 // DesktopFolder, DesktopShortcutPath.
-// Files and folders, and shortcuts read back: HarnessFiles.h (included here).
+// Files and folders, the build's payload files and shortcuts read back: HarnessFiles.h
+// (included here).
 #pragma once
 
 #include "tests/support/FolderBrowser.h"

@@ -1,7 +1,7 @@
 // The harness's file side (library harness_files): what a test needs to make and read files in
-// the sandboxed prefix and to read a saved shortcut back. No window, process or registry code:
-// the engine's tests link it alone; the GUI harness (GuiHarness.h) links it and includes this
-// header.
+// the sandboxed prefix, to find the files that this build put into the installer, and to read a
+// saved shortcut back. No window, process or registry code: the engine's tests link it alone;
+// the GUI harness (GuiHarness.h) links it and includes this header.
 //
 // How to use:
 //
@@ -9,9 +9,11 @@
 //   using namespace harness;
 //
 //   ASSERT_TRUE(MakeFolders("D:\\Tools"));
-//   ASSERT_TRUE(WriteFileBytes("D:\\Tools\\KAVRINTO.exe", std::string(400000, '\xA5')));
-//   EXPECT_EQ(FileSize("D:\\Tools\\KAVRINTO.exe"), 400000);
+//   ASSERT_TRUE(WriteFileBytes("D:\\Tools\\old.inf", "; an older script\r\n"));
+//   EXPECT_EQ(FileBytes("D:\\Tools\\old.inf"), "; an older script\r\n");
 //   EXPECT_TRUE(RemovePath("D:\\Tools"));
+//   EXPECT_TRUE(FilesEqual("C:\\KAVRINTO\\KAVRINTO.exe",
+//                          PayloadFilePath(kMainProgramFile.pszName)));
 //
 //   CShellLinkView link = LoadShellLink("D:\\Desktop\\KAVRINTO.LNK");
 //   ASSERT_EQ(link.hrLoad, S_OK);
@@ -25,6 +27,11 @@
 // included), FolderEntries (sorted names); UnixPathToWindows ("\\?\unix\..." for a host path),
 // GetEnv. Bytes are std::string.
 //
+// The payload (BuildPayload.h): kDriverPackageFiles (the 21 files of the driver package with
+// their installed names and exact sizes, in the order they are written, Setup.exe last as
+// kDriverSetupFile), kMainProgramFile, and PayloadFilePath(name): the file that this build
+// embedded, in the build's payload folder.
+//
 // Shortcuts, read two independent ways:
 //   LoadShellLink (ShellLink.h) through the shell's link object: path, working directory,
 //   description, arguments, icon, show command, hot key, and on request Resolve's result;
@@ -37,6 +44,7 @@
 // (LinkTargetOf gives that form of a path).
 #pragma once
 
+#include "tests/support/BuildPayload.h"
 #include "tests/support/Files.h"
 #include "tests/support/LnkFile.h"
 #include "tests/support/ShellLink.h"
