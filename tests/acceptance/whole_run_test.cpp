@@ -18,16 +18,6 @@ namespace {
 // This build's developer access code, from the build's configuration.
 const char kAccessCode[] = KAVRINTO_EXPECTED_ACCESS_CODE;
 
-const int kWelcomeNext = 1002;
-const int kWelcomeFolder = 1013;
-const int kWelcomeBrowse = 1014;
-const int kDriverNext = 1002;
-const int kAccessCodeField = 1003;
-const int kAccessIdentify = 1004;
-const int kAccessNext = 1005;
-const int kDeveloperDoneExit = 1003;
-const int kServiceDoneExit = 1011;
-
 const char kVendorKeyName[] = "Velmora";
 // The letter case of the settings key as the first access makes it: the welcome page's write.
 const char kSettingsKeyAsCreated[] = "Kavrinto";

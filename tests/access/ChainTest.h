@@ -22,19 +22,6 @@
 
 namespace chain {
 
-// Controls of the pages that these tests use.
-const int kWelcomeNext = 1002;
-const int kWelcomeFolder = 1013;
-const int kDriverNext = 1002;
-const int kAccessCodeField = 1003;
-const int kAccessIdentify = 1004;
-const int kAccessNext = 1005;
-const int kAccessExit = 1006;
-const int kDeveloperDoneExit = 1003;
-const int kDeveloperDoneMessage = 1010;
-const int kServiceDoneMessage = 1003;
-const int kServiceDoneExit = 1011;
-
 extern const char kDefaultFolder[];          // "C:\\KAVRINTO"
 extern const char kDefaultProgramPath[];     // "C:\\KAVRINTO\\KAVRINTO.exe"
 extern const char kModeValue[];              // "USB Downloader"

@@ -27,15 +27,6 @@
 
 namespace driver_test {
 
-// Controls of the welcome page, the driver page and the access page.
-const int kWelcomeNext = 1002;
-const int kWelcomeFolder = 1013;
-const int kDriverNext = 1002;
-const int kDriverExit = 1003;
-const int kDriverPath = 1013;
-const int kDriverLabel = 1016;
-const int kAccessExit = 1006;
-
 // Where the stand-in writes its log in these tests.
 std::string StandInLogPath();
 

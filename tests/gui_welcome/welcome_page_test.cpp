@@ -11,13 +11,6 @@ using namespace harness;
 
 namespace {
 
-const int kExitButton = 1001;
-const int kNextButton = 1002;
-const int kInfoField = 1003;
-const int kFolderField = 1013;
-const int kBrowseButton = 1014;
-const int kDriverPathField = 1013;
-
 const char kDefaultFolder[] = "C:\\KAVRINTO";
 
 // A REG_SZ as the installer stores it: the text and its terminator.
@@ -40,15 +33,15 @@ protected:
     // Types text over the folder field and waits until the field shows it.
     void TypeFolder(const std::string& text)
     {
-        ASSERT_TRUE(ReplaceText(Control(m_hPage, kFolderField), text));
-        ASSERT_TRUE(WaitUntil([&] { return ControlText(m_hPage, kFolderField) == text; }))
-            << "the folder field shows \"" << ControlText(m_hPage, kFolderField) << "\"";
+        ASSERT_TRUE(ReplaceText(Control(m_hPage, kWelcomeFolder), text));
+        ASSERT_TRUE(WaitUntil([&] { return ControlText(m_hPage, kWelcomeFolder) == text; }))
+            << "the folder field shows \"" << ControlText(m_hPage, kWelcomeFolder) << "\"";
     }
 
     // Presses "Browse" and waits for the folder browser.
     HWND OpenBrowser()
     {
-        EXPECT_TRUE(ClickButton(m_hPage, kBrowseButton));
+        EXPECT_TRUE(ClickButton(m_hPage, kWelcomeBrowse));
         HWND hBrowser = WaitForVisibleWindow(m_installer.Id(), kFolderBrowserCaption);
         EXPECT_TRUE(hBrowser != NULL) << "the folder browser did not open";
         return hBrowser;
@@ -67,8 +60,8 @@ protected:
     void ExpectFolderFieldAfterBrowse(const std::string& text)
     {
         EXPECT_TRUE(WaitForWindowGone(m_installer.Id(), kFolderBrowserCaption));
-        EXPECT_TRUE(WaitUntil([&] { return ControlText(m_hPage, kFolderField) == text; }))
-            << "the folder field shows \"" << ControlText(m_hPage, kFolderField) << "\"";
+        EXPECT_TRUE(WaitUntil([&] { return ControlText(m_hPage, kWelcomeFolder) == text; }))
+            << "the folder field shows \"" << ControlText(m_hPage, kWelcomeFolder) << "\"";
         EXPECT_TRUE(WaitUntil([&] { return ReadSetting("FilePath").bExists; }));
     }
 
@@ -103,9 +96,9 @@ TEST_F(WelcomePageTest, OpensAsTheOnlyWindowCentredWithItsTexts)
     EXPECT_NEAR(page.left + page.right, work.left + work.right, 2) << "not centred across";
     EXPECT_NEAR(page.top + page.bottom, work.top + work.bottom, 2) << "not centred down";
 
-    EXPECT_EQ(ControlText(m_hPage, kInfoField), "\r\nKAVRINTO \r\n USB Downloader Ver 1.3 \r\n");
-    EXPECT_EQ(ControlText(m_hPage, kFolderField), kDefaultFolder);
-    EXPECT_TRUE(IsControlEnabled(m_hPage, kNextButton));
+    EXPECT_EQ(ControlText(m_hPage, kWelcomeInfo), "\r\nKAVRINTO \r\n USB Downloader Ver 1.3 \r\n");
+    EXPECT_EQ(ControlText(m_hPage, kWelcomeFolder), kDefaultFolder);
+    EXPECT_TRUE(IsControlEnabled(m_hPage, kWelcomeNext));
 
     // Opening stores nothing and creates nothing.
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kVendorKey));
@@ -121,11 +114,11 @@ struct CIgnoredInput
 
 static bool PressEnterInFolderField(HWND hPage)
 {
-    return FocusControl(hPage, kFolderField) && PostKey(hPage, VK_RETURN);
+    return FocusControl(hPage, kWelcomeFolder) && PostKey(hPage, VK_RETURN);
 }
 static bool PressEscInFolderField(HWND hPage)
 {
-    return FocusControl(hPage, kFolderField) && PostKey(hPage, VK_ESCAPE);
+    return FocusControl(hPage, kWelcomeFolder) && PostKey(hPage, VK_ESCAPE);
 }
 // Esc where the focus is when the page opens.
 static bool PressEscAtStart(HWND hPage) { return PostKey(hPage, VK_ESCAPE); }
@@ -162,8 +155,8 @@ TEST_P(WelcomePageIgnoresTest, LeavesThePageAsItWas)
     EXPECT_EQ(visible[0], m_hPage);
     RECT after = WindowRect(m_hPage);
     EXPECT_TRUE(::EqualRect(&before, &after));
-    EXPECT_EQ(ControlText(m_hPage, kFolderField), typed);
-    EXPECT_TRUE(IsControlEnabled(m_hPage, kNextButton));
+    EXPECT_EQ(ControlText(m_hPage, kWelcomeFolder), typed);
+    EXPECT_TRUE(IsControlEnabled(m_hPage, kWelcomeNext));
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kVendorKey));
     EXPECT_FALSE(PathExists(typed));
 }
@@ -194,7 +187,7 @@ TEST_F(WelcomePageTest, ExitEndsTheProcessWithCodeZeroAndKeepsTheSettings)
     ChooseInBrowser(hBrowser, "D:\\Tools");
     ExpectFolderFieldAfterBrowse("D:\\Tools");
 
-    ASSERT_TRUE(ClickButton(m_hPage, kExitButton));
+    ASSERT_TRUE(ClickButton(m_hPage, kWelcomeExit));
     DWORD dwExitCode = 1;
     ASSERT_TRUE(m_installer.WaitForExit(kExitWaitMs, &dwExitCode));
     EXPECT_EQ(dwExitCode, 0u);
@@ -322,7 +315,7 @@ TEST_P(WelcomePageNextTest, CreatesTheFoldersStoresThePathAndShowsTheDriverPage)
         TypeFolder(c.pszTyped);
     RECT welcomeRect = WindowRect(m_hPage);
 
-    ASSERT_TRUE(ClickButton(m_hPage, kNextButton));
+    ASSERT_TRUE(ClickButton(m_hPage, kWelcomeNext));
     HWND hDriverPage = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
     ASSERT_TRUE(hDriverPage != NULL) << "the driver page did not appear";
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(m_hPage); }))
@@ -337,11 +330,11 @@ TEST_P(WelcomePageNextTest, CreatesTheFoldersStoresThePathAndShowsTheDriverPage)
     // Owned by the welcome page, so without a taskbar button of its own.
     EXPECT_TRUE(::GetWindow(hDriverPage, GW_OWNER) == m_hPage);
     EXPECT_EQ(ExStyle(hDriverPage) & WS_EX_APPWINDOW, 0u);
-    EXPECT_FALSE(IsControlEnabled(m_hPage, kNextButton));
+    EXPECT_FALSE(IsControlEnabled(m_hPage, kWelcomeNext));
     // The drive-root rule changes what is created and stored, not the page's own field.
-    EXPECT_EQ(ControlText(m_hPage, kFolderField), c.pszTyped);
+    EXPECT_EQ(ControlText(m_hPage, kWelcomeFolder), c.pszTyped);
     // The driver page initialised after the folders were prepared.
-    EXPECT_EQ(ControlText(hDriverPage, kDriverPathField), std::string(c.pszInstall) + "\\Driver");
+    EXPECT_EQ(ControlText(hDriverPage, kDriverPath), std::string(c.pszInstall) + "\\Driver");
 
     if (c.pszInstallPath != NULL)
     {

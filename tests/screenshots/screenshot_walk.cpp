@@ -20,6 +20,7 @@
 #include "tests/support/FolderBrowser.h"
 #include "tests/support/InstallerProcess.h"
 #include "tests/support/InstallerTest.h"
+#include "tests/support/PageControls.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
 #include "tests/support/WindowDriver.h"
@@ -30,15 +31,6 @@ namespace {
 
 const char kAccessCode[] = KAVRINTO_EXPECTED_ACCESS_CODE;
 const char kRejectionCaption[] = "Passwd Error";
-
-const int kWelcomeNext = 1002;
-const int kWelcomeBrowse = 1014;
-const int kDriverNext = 1002;
-const int kAccessCodeField = 1003;
-const int kAccessIdentify = 1004;
-const int kAccessNext = 1005;
-const int kDeveloperDoneExit = 1003;
-const int kServiceDoneExit = 1011;
 
 // Bound for the driver installation and the main program installation.
 const DWORD kInstallWaitMs = 120000;

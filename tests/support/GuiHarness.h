@@ -12,9 +12,9 @@
 //   {
 //       HWND hPage = StartInstallerAndWaitFor(kWelcomeCaption);   // fails the test on timeout
 //       ASSERT_TRUE(hPage != NULL);
-//       EXPECT_EQ(ControlText(hPage, 1013), "C:\\KAVRINTO");
-//       ASSERT_TRUE(ReplaceText(Control(hPage, 1013), "D:\\"));
-//       ASSERT_TRUE(ClickButton(hPage, 1002));                    // posted: handlers may block
+//       EXPECT_EQ(ControlText(hPage, kWelcomeFolder), "C:\\KAVRINTO");
+//       ASSERT_TRUE(ReplaceText(Control(hPage, kWelcomeFolder), "D:\\"));
+//       ASSERT_TRUE(ClickButton(hPage, kWelcomeNext));           // posted: handlers may block
 //       ASSERT_TRUE(WaitForVisibleWindow(m_installer.Id(), kDriverCaption) != NULL);
 //       EXPECT_EQ(ReadSetting("FilePath").Text(), "D:\\KAVRINTO");
 //   }
@@ -39,6 +39,9 @@
 // The fixture (InstallerTest.h). InstallerTest resets the sandbox in SetUp and TearDown, owns
 // m_installer and offers StartInstallerAndWaitFor(caption, environment). The captions of the
 // pages and of the driver setup stand-in are kWelcomeCaption ... kStandInCaption.
+//
+// The pages' controls (PageControls.h): kWelcomeNext, kWelcomeFolder, kDriverPath,
+// kAccessCodeField, kAccessIdentify, kDeveloperDoneExit, ... one set of identifiers per page.
 //
 // Windows and controls (WindowDriver.h), all across processes:
 //   FindTopWindow / WaitForVisibleWindow / WaitForWindowGone by exact caption (CP949 bytes for
@@ -75,6 +78,7 @@
 #include "tests/support/HarnessFiles.h"
 #include "tests/support/InstallerProcess.h"
 #include "tests/support/InstallerTest.h"
+#include "tests/support/PageControls.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
 #include "tests/support/WindowDriver.h"
