@@ -22,9 +22,6 @@ const char kVendorKeyName[] = "Velmora";
 // The letter case of the settings key as the first access makes it: the welcome page's write.
 const char kSettingsKeyAsCreated[] = "Kavrinto";
 
-// Bound for the driver installation and for the main program installation.
-const DWORD kInstallWaitMs = 120000;
-
 enum EFolderChoice
 {
     kDefaultFolder,       // "Next  >>" on the folder field as it opens
@@ -145,18 +142,15 @@ protected:
             kWelcomeCaption, {"KAVRINTO_STANDIN_EXIT=auto", "KAVRINTO_STANDIN_LOG=" + standInLog});
         ASSERT_TRUE(hWelcome != NULL);
         ASSERT_NO_FATAL_FAILURE(ChooseFolder(hWelcome));
-        ASSERT_TRUE(ClickButton(hWelcome, kWelcomeNext));
-
-        HWND hDriver = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
-        ASSERT_TRUE(hDriver != NULL) << "the driver page did not come";
-        ASSERT_TRUE(ClickButton(hDriver, kDriverNext));
+        HWND hDriver = NextToDriverPage(hWelcome);
+        ASSERT_TRUE(hDriver != NULL);
 
         // The access page comes first; it reacts once the stand-in has ended.
-        HWND hAccess = WaitForVisibleWindow(m_installer.Id(), kAccessCaption);
-        ASSERT_TRUE(hAccess != NULL) << "the access page did not come";
+        HWND hAccess = NextToAccessPage(hDriver, kWaitMs);
+        ASSERT_TRUE(hAccess != NULL);
         ASSERT_TRUE(WaitUntil([&] { return ReadLines(standInLog).size() == 1; }, kInstallWaitMs))
             << "the driver setup program did not run once";
-        ASSERT_TRUE(WaitUntil([&] { return IsResponsive(hAccess); }, kInstallWaitMs))
+        ASSERT_TRUE(WaitUntilResponsive(hAccess))
             << "the access page stayed busy after the driver setup program";
 
         if (mode.bDeveloper)
@@ -186,9 +180,7 @@ protected:
             break;
         case kTypedFolder:
         case kDriveRoot:
-            ASSERT_TRUE(ReplaceText(Control(hWelcome, kWelcomeFolder), Folder().pszFolderText));
-            ASSERT_TRUE(WaitUntil(
-                [&] { return ControlText(hWelcome, kWelcomeFolder) == Folder().pszFolderText; }));
+            ASSERT_TRUE(TypeWelcomeFolder(hWelcome, Folder().pszFolderText));
             break;
         case kBrowsedFolder:
         {

@@ -53,27 +53,10 @@ HWND ChainTest::StartAtWelcome()
 
 HWND ChainTest::GoToDriverPage(HWND hWelcome, const std::string* pFolderText)
 {
-    if (hWelcome == NULL)
-        return NULL;
-    if (pFolderText != NULL)
+    HWND hDriver = NextToDriverPage(hWelcome, pFolderText != NULL ? pFolderText->c_str() : NULL);
+    if (hDriver != NULL && !WaitUntilResponsive(hDriver))
     {
-        const std::string& text = *pFolderText;
-        if (!ReplaceText(Control(hWelcome, kWelcomeFolder), text) ||
-            !WaitUntil([&] { return ControlText(hWelcome, kWelcomeFolder) == text; }))
-        {
-            ADD_FAILURE() << "the folder field does not show \"" << text << "\"";
-            return NULL;
-        }
-    }
-    if (!ClickButton(hWelcome, kWelcomeNext))
-    {
-        ADD_FAILURE() << "the welcome page's \"Next  >>\" cannot be pressed";
-        return NULL;
-    }
-    HWND hDriver = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
-    if (hDriver == NULL || !WaitUntilResponsive(hDriver))
-    {
-        ADD_FAILURE() << "the driver page did not come";
+        ADD_FAILURE() << "the driver page does not handle messages";
         return NULL;
     }
     return hDriver;
@@ -81,18 +64,11 @@ HWND ChainTest::GoToDriverPage(HWND hWelcome, const std::string* pFolderText)
 
 HWND ChainTest::GoToAccessPage(HWND hDriver)
 {
-    if (hDriver == NULL)
-        return NULL;
-    if (!ClickButton(hDriver, kDriverNext))
-    {
-        ADD_FAILURE() << "the driver page's \"Next  >>\" cannot be pressed";
-        return NULL;
-    }
-    HWND hAccess = WaitForVisibleWindow(m_installer.Id(), kAccessCaption, kInstallWaitMs);
+    HWND hAccess = NextToAccessPage(hDriver);
     // The page is on screen during the driver installation; it is ready once that has ended.
-    if (hAccess == NULL || !WaitUntilResponsive(hAccess))
+    if (hAccess != NULL && !WaitUntilResponsive(hAccess))
     {
-        ADD_FAILURE() << "the access page did not come, or stays busy";
+        ADD_FAILURE() << "the access page stays busy";
         return NULL;
     }
     return hAccess;
@@ -132,11 +108,6 @@ void ChainTest::ExpectExitEndsRun(HWND hPage, int nExitButton)
     ASSERT_TRUE(m_installer.WaitForExit(kExitWaitMs, &dwExitCode))
         << "the installer still runs after \"Exit\"";
     EXPECT_EQ(dwExitCode, 0u);
-}
-
-bool ChainTest::WaitUntilResponsive(HWND hWnd, DWORD timeoutMs)
-{
-    return WaitUntil([&] { return IsResponsive(hWnd); }, timeoutMs);
 }
 
 }  // namespace chain

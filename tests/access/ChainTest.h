@@ -27,10 +27,6 @@ extern const char kDefaultProgramPath[];     // "C:\\KAVRINTO\\KAVRINTO.exe"
 extern const char kModeValue[];              // "USB Downloader"
 extern const char kCompleteTitle[];          // "KAVRINTO Install Complete"
 
-// Bound for the driver installation on the driver page's "Next  >>" and for the main program
-// installation on the access page: both write files and may be slow on a cold prefix.
-const DWORD kInstallWaitMs = 120000;
-
 // The developer access code of this build.
 std::string AccessCode();
 
@@ -58,9 +54,10 @@ class ChainTest : public harness::InstallerTest
 protected:
     // Starts the installer (driver setup stand-in ending at once) and waits for the welcome page.
     HWND StartAtWelcome();
-    // The welcome page's "Next  >>", after typing folderText over the folder field when given.
+    // NextToDriverPage, with folderText typed over the folder field when given; returns the
+    // driver page once it handles messages.
     HWND GoToDriverPage(HWND hWelcome, const std::string* pFolderText = NULL);
-    // The driver page's "Next  >>"; returns the access page once it handles messages again.
+    // NextToAccessPage; returns the access page once it handles messages again.
     HWND GoToAccessPage(HWND hDriver);
     // All of the above.
     HWND ReachAccessPage(const std::string* pFolderText = NULL);
@@ -73,9 +70,6 @@ protected:
 
     // Presses "Exit" and expects the process to end with code 0.
     void ExpectExitEndsRun(HWND hPage, int nExitButton);
-
-    // Waits until the window's thread handles messages again.
-    bool WaitUntilResponsive(HWND hWnd, DWORD timeoutMs = kInstallWaitMs);
 };
 
 }  // namespace chain

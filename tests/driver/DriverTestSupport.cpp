@@ -138,28 +138,7 @@ HWND CDriverTest::StartAtDriverPage(const char* pszTypedFolder,
                                     const std::vector<std::string>& extraEnvironment)
 {
     m_hWelcome = StartInstallerAndWaitFor(kWelcomeCaption, extraEnvironment);
-    if (m_hWelcome == NULL)
-        return NULL;
-    if (pszTypedFolder != NULL)
-    {
-        const std::string typed = pszTypedFolder;
-        HWND hField = Control(m_hWelcome, kWelcomeFolder);
-        if (!ReplaceText(hField, typed) ||
-            !WaitUntil([&] { return WindowText(hField) == typed; }))
-        {
-            ADD_FAILURE() << "the welcome page's folder field does not show \"" << typed << "\"";
-            return NULL;
-        }
-    }
-    if (!ClickButton(m_hWelcome, kWelcomeNext))
-    {
-        ADD_FAILURE() << "\"Next  >>\" of the welcome page could not be pressed";
-        return NULL;
-    }
-    HWND hDriver = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
-    if (hDriver == NULL)
-        ADD_FAILURE() << "the driver page did not appear";
-    return hDriver;
+    return NextToDriverPage(m_hWelcome, pszTypedFolder);
 }
 
 }  // namespace driver_test

@@ -65,9 +65,10 @@ void ExpectDriverPackageIn(const std::string& folder);
 class CDriverTest : public harness::InstallerTest
 {
 protected:
-    // Starts the installer and waits for the welcome page (m_hWelcome); types pszTypedFolder over
-    // its folder field unless it is NULL; presses "Next  >>" and returns the driver page once it
-    // is visible. NULL, with a recorded failure, when a step did not come about.
+    // Starts the installer and waits for the welcome page (m_hWelcome), then NextToDriverPage:
+    // types pszTypedFolder over its folder field unless it is NULL, presses "Next  >>" and
+    // returns the driver page once it is visible. NULL, with a recorded failure, when a step did
+    // not come about.
     HWND StartAtDriverPage(const char* pszTypedFolder,
                            const std::vector<std::string>& extraEnvironment);
 

@@ -17,14 +17,7 @@ protected:
     HWND PressNextAndWaitForAccessPage(HWND hDriver)
     {
         m_nPressTime = SystemTimeNow();
-        if (!ClickButton(hDriver, kDriverNext))
-        {
-            ADD_FAILURE() << "\"Next  >>\" of the driver page could not be pressed";
-            return NULL;
-        }
-        HWND hAccess = WaitForVisibleWindow(m_installer.Id(), kAccessCaption);
-        if (hAccess == NULL)
-            ADD_FAILURE() << "the access page did not appear";
+        HWND hAccess = NextToAccessPage(hDriver, kWaitMs);
         // The hand-off shows the access page first and then hides the driver page.
         EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hDriver); }))
             << "the driver page stays on screen";

@@ -77,8 +77,7 @@ TEST_P(DriverPageFolderTest, TakesTheWelcomePagesPlaceAndShowsTheDriverFolder)
     ASSERT_TRUE(m_hWelcome != NULL);
     if (c.pszTyped != NULL)
     {
-        ASSERT_TRUE(ReplaceText(Control(m_hWelcome, kWelcomeFolder), c.pszTyped));
-        ASSERT_TRUE(WaitUntil([&] { return ControlText(m_hWelcome, kWelcomeFolder) == c.pszTyped; }));
+        ASSERT_TRUE(TypeWelcomeFolder(m_hWelcome, c.pszTyped));
     }
     RECT welcomeRect = WindowRect(m_hWelcome);
 

@@ -31,12 +31,7 @@ protected:
     }
 
     // Types text over the folder field and waits until the field shows it.
-    void TypeFolder(const std::string& text)
-    {
-        ASSERT_TRUE(ReplaceText(Control(m_hPage, kWelcomeFolder), text));
-        ASSERT_TRUE(WaitUntil([&] { return ControlText(m_hPage, kWelcomeFolder) == text; }))
-            << "the folder field shows \"" << ControlText(m_hPage, kWelcomeFolder) << "\"";
-    }
+    void TypeFolder(const std::string& text) { ASSERT_TRUE(TypeWelcomeFolder(m_hPage, text)); }
 
     // Presses "Browse" and waits for the folder browser.
     HWND OpenBrowser()

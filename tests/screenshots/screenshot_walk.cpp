@@ -32,8 +32,6 @@ namespace {
 const char kAccessCode[] = KAVRINTO_EXPECTED_ACCESS_CODE;
 const char kRejectionCaption[] = "Passwd Error";
 
-// Bound for the driver installation and the main program installation.
-const DWORD kInstallWaitMs = 120000;
 // Time for a page that has just come up to finish painting before its picture is taken.
 const DWORD kSettleMs = 700;
 // Desktop around the windows in each picture, in pixels.
@@ -207,7 +205,7 @@ HWND ReachAccessPage(CInstallerProcess& installer, bool bTakePictures)
     if (bTakePictures && !Capture("driver-setup", {hStandIn}, 0))
         return NULL;
     ClickButton(hStandIn, IDOK);
-    if (!WaitUntil([&] { return IsResponsive(hAccess); }, kInstallWaitMs))
+    if (!WaitUntilResponsive(hAccess))
     {
         Log("the access page stayed busy");
         return NULL;

@@ -21,7 +21,8 @@
 //
 // Waiting. Nothing here sleeps for a fixed time: WaitUntil(condition, ms) polls every 50 ms and
 // says whether the condition came true in time. kWaitMs (30 s) is the bound for a window or a
-// value to appear; pass a longer one where a step is known to be slow.
+// value to appear; kInstallWaitMs (120 s) the one for an installation step (the driver package,
+// the main program), which keeps the page busy: WaitUntilResponsive waits for it to end.
 //
 // Sandbox (Sandbox.h). ResetSandbox() ends every installer and driver-setup process that the
 // harness started (also those left by an earlier run), deletes HKCU\Software\Velmora, the folders
@@ -37,8 +38,10 @@
 // gives the exit code; Kill ends it; the destructor kills it when still running.
 //
 // The fixture (InstallerTest.h). InstallerTest resets the sandbox in SetUp and TearDown, owns
-// m_installer and offers StartInstallerAndWaitFor(caption, environment). The captions of the
-// pages and of the driver setup stand-in are kWelcomeCaption ... kStandInCaption.
+// m_installer and offers StartInstallerAndWaitFor(caption, environment), and the way on through
+// the chain: TypeWelcomeFolder, NextToDriverPage (the welcome page's "Next  >>", a folder typed
+// first if given) and NextToAccessPage (the driver page's). The captions of the pages and of the
+// driver setup stand-in are kWelcomeCaption ... kStandInCaption.
 //
 // The pages' controls (PageControls.h): kWelcomeNext, kWelcomeFolder, kDriverPath,
 // kAccessCodeField, kAccessIdentify, kDeveloperDoneExit, ... one set of identifiers per page.
@@ -58,7 +61,8 @@
 //   (walks its tree to a folder, as a user clicks).
 //   FlushPostedMessages(page) returns once everything posted to the page's thread before it has
 //   been handled: use it before checking that an input changed nothing. IsResponsive(page) asks
-//   with WM_NULL and a short timeout whether the page's thread handles messages.
+//   with WM_NULL and a short timeout whether the page's thread handles messages;
+//   WaitUntilResponsive(page) waits until it does.
 //
 // Wine under Xvfb without a window manager: hiding a window (a page's hand-off, the folder
 // browser closing) keeps the installer's thread busy for about 2 s while Wine waits for a window

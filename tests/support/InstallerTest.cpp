@@ -1,5 +1,6 @@
 #include "tests/support/InstallerTest.h"
 
+#include "tests/support/PageControls.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/WindowDriver.h"
 
@@ -37,6 +38,48 @@ HWND InstallerTest::StartInstallerAndWaitFor(const std::string& caption,
     if (hWnd == NULL)
         ADD_FAILURE() << "no visible window \"" << caption << "\" within " << timeoutMs << " ms";
     return hWnd;
+}
+
+bool InstallerTest::TypeWelcomeFolder(HWND hWelcome, const std::string& text)
+{
+    if (ReplaceText(Control(hWelcome, kWelcomeFolder), text) &&
+        WaitUntil([&] { return ControlText(hWelcome, kWelcomeFolder) == text; }))
+        return true;
+    ADD_FAILURE() << "the welcome page's folder field shows \""
+                  << ControlText(hWelcome, kWelcomeFolder) << "\", not \"" << text << "\"";
+    return false;
+}
+
+HWND InstallerTest::NextToDriverPage(HWND hWelcome, const char* pszFolderText)
+{
+    if (hWelcome == NULL)
+        return NULL;
+    if (pszFolderText != NULL && !TypeWelcomeFolder(hWelcome, pszFolderText))
+        return NULL;
+    if (!ClickButton(hWelcome, kWelcomeNext))
+    {
+        ADD_FAILURE() << "the welcome page's \"Next  >>\" cannot be pressed";
+        return NULL;
+    }
+    HWND hDriver = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
+    if (hDriver == NULL)
+        ADD_FAILURE() << "the driver page did not come";
+    return hDriver;
+}
+
+HWND InstallerTest::NextToAccessPage(HWND hDriver, DWORD timeoutMs)
+{
+    if (hDriver == NULL)
+        return NULL;
+    if (!ClickButton(hDriver, kDriverNext))
+    {
+        ADD_FAILURE() << "the driver page's \"Next  >>\" cannot be pressed";
+        return NULL;
+    }
+    HWND hAccess = WaitForVisibleWindow(m_installer.Id(), kAccessCaption, timeoutMs);
+    if (hAccess == NULL)
+        ADD_FAILURE() << "the access page did not come within " << timeoutMs << " ms";
+    return hAccess;
 }
 
 }  // namespace harness

@@ -1,12 +1,15 @@
 // GoogleTest fixture for tests that drive the installer: a clean sandbox before and after every
-// test, one installer process that is never left running, and the page captions.
+// test, one installer process that is never left running, the page captions, and the way from
+// the welcome page to the access page.
 //
 //   class DriverPageTest : public harness::InstallerTest {};
 //   TEST_F(DriverPageTest, ...)
 //   {
 //       HWND hWelcome = StartInstallerAndWaitFor(harness::kWelcomeCaption);
-//       ASSERT_TRUE(hWelcome != NULL);
-//       ...                                        // m_installer is the running installer
+//       HWND hDriver = NextToDriverPage(hWelcome, "D:\\Tools");   // NULL stays NULL
+//       HWND hAccess = NextToAccessPage(hDriver);
+//       ASSERT_TRUE(hAccess != NULL);                 // each step recorded what went wrong
+//       ...                                           // m_installer is the running installer
 //   }
 #pragma once
 
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/InstallerProcess.h"
+#include "tests/support/Wait.h"
 
 namespace harness {
 
@@ -42,6 +46,22 @@ protected:
                                   const std::vector<std::string>& extraEnvironment =
                                       std::vector<std::string>(),
                                   DWORD timeoutMs = 60000);
+
+    // Types text over the welcome page's folder field and waits until the field shows it. False,
+    // with a recorded failure, when it does not.
+    bool TypeWelcomeFolder(HWND hWelcome, const std::string& text);
+
+    // The welcome page's "Next  >>", after typing pszFolderText over its folder field unless it
+    // is NULL: the driver page once it is visible (the welcome page's hand-off may still keep the
+    // installer busy for a moment). NULL, with a recorded failure, when a step did not come
+    // about; NULL without one when hWelcome is NULL.
+    HWND NextToDriverPage(HWND hWelcome, const char* pszFolderText = NULL);
+
+    // The driver page's "Next  >>": the access page once it is visible, which is before the driver
+    // installation behind it has ended (WaitUntilResponsive waits for that). NULL, with a
+    // recorded failure, when it does not come within timeoutMs; NULL without one when hDriver is
+    // NULL.
+    HWND NextToAccessPage(HWND hDriver, DWORD timeoutMs = kInstallWaitMs);
 
     CInstallerProcess m_installer;
 };

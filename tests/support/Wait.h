@@ -14,6 +14,9 @@ namespace harness {
 const DWORD kWaitMs = 30000;
 // Bound for a process to end once it has been asked to.
 const DWORD kExitWaitMs = 60000;
+// Bound for the driver installation behind the driver page's "Next  >>" and the main program
+// installation behind the access page's: both write files and may be slow on a cold prefix.
+const DWORD kInstallWaitMs = 120000;
 // Interval between two tests of a condition.
 const DWORD kPollMs = 50;
 

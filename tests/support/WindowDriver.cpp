@@ -325,6 +325,11 @@ bool IsResponsive(HWND hWnd, DWORD timeoutMs)
     return SendWithTimeout(hWnd, WM_NULL, 0, 0, NULL, timeoutMs);
 }
 
+bool WaitUntilResponsive(HWND hWnd, DWORD timeoutMs)
+{
+    return WaitUntil([&] { return IsResponsive(hWnd); }, timeoutMs);
+}
+
 bool FlushPostedMessages(HWND hWnd, DWORD timeoutMs)
 {
     // Posted messages of one thread are handled in the order they were posted, so once the

@@ -104,6 +104,8 @@ bool SelectTreeItem(HWND hTree, HTREEITEM hItem);
 
 // True when hWnd's thread answers WM_NULL within timeoutMs (it is not busy in a handler).
 bool IsResponsive(HWND hWnd, DWORD timeoutMs = 500);
+// Waits until hWnd's thread handles messages again, as after an installation step.
+bool WaitUntilResponsive(HWND hWnd, DWORD timeoutMs = kInstallWaitMs);
 // Returns true once every message posted to hWnd's thread before this call has been handled.
 // It posts a change of an edit control's text limit (the first edit control of hWnd, or hWnd
 // itself), waits until it shows, and puts the limit back; nothing else changes.
