@@ -314,12 +314,12 @@ protected:
         CRegValue filePath = ReadSetting("FilePath");
         ASSERT_TRUE(filePath.bExists);
         EXPECT_EQ(filePath.dwType, (DWORD)REG_SZ);
-        EXPECT_EQ(filePath.strData, InstallFolder() + std::string(1, '\0'));
+        EXPECT_EQ(filePath.strData, StoredText(InstallFolder()));
 
         CRegValue mode = ReadSetting("USB Downloader");
         ASSERT_TRUE(mode.bExists);
         EXPECT_EQ(mode.dwType, (DWORD)REG_SZ);
-        EXPECT_EQ(mode.strData, Mode().pszMode + std::string(1, '\0'));
+        EXPECT_EQ(mode.strData, StoredText(Mode().pszMode));
     }
 
     void ExpectShortcut()

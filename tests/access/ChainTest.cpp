@@ -34,11 +34,6 @@ const CRoute& ServiceRoute()
     return route;
 }
 
-std::string StoredText(const std::string& text)
-{
-    return std::string(text.c_str(), text.size() + 1);
-}
-
 HWND ChainTest::StartAtWelcome()
 {
     std::vector<std::string> environment(1, "KAVRINTO_STANDIN_EXIT=auto");

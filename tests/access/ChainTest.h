@@ -46,9 +46,6 @@ struct CRoute
 const CRoute& DeveloperRoute();
 const CRoute& ServiceRoute();
 
-// A REG_SZ as the installer stores it: the text and its terminator.
-std::string StoredText(const std::string& text);
-
 class ChainTest : public harness::InstallerTest
 {
 protected:

@@ -13,12 +13,6 @@ namespace {
 
 const char kDefaultFolder[] = "C:\\KAVRINTO";
 
-// A REG_SZ as the installer stores it: the text and its terminator.
-std::string StoredText(const std::string& text)
-{
-    return std::string(text.c_str(), text.size() + 1);
-}
-
 }  // namespace
 
 class WelcomePageTest : public InstallerTest

@@ -72,8 +72,8 @@
 // ko_KR.UTF-8 locale installed (CreateDirectory fails with ERROR_FILE_NOT_FOUND).
 //
 // Registry (Sandbox.h): ReadRegValue (type and raw bytes), ReadSetting (a value of
-// HKCU\Software\Velmora\KAVRINTO), RegKeyExists, StoredKeyName (letter case as stored),
-// DesktopFolder, DesktopShortcutPath.
+// HKCU\Software\Velmora\KAVRINTO), StoredText (a REG_SZ's bytes: text and terminator),
+// RegKeyExists, StoredKeyName (letter case as stored), DesktopFolder, DesktopShortcutPath.
 // Files and folders, the build's payload files and shortcuts read back: HarnessFiles.h
 // (included here).
 #pragma once

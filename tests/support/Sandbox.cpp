@@ -144,6 +144,11 @@ std::string CRegValue::Text() const
     return text;
 }
 
+std::string StoredText(const std::string& text)
+{
+    return std::string(text.c_str(), text.size() + 1);
+}
+
 CRegValue ReadRegValue(HKEY hRoot, const std::string& subKey, const std::string& valueName)
 {
     CRegValue value;

@@ -51,6 +51,9 @@ struct CRegValue
     std::string Text() const;
 };
 
+// A REG_SZ's data as the installer stores it: the text and its terminator.
+std::string StoredText(const std::string& text);
+
 CRegValue ReadRegValue(HKEY hRoot, const std::string& subKey, const std::string& valueName);
 CRegValue ReadSetting(const std::string& valueName);  // under HKCU\kSettingsKey
 bool RegKeyExists(HKEY hRoot, const std::string& subKey);
