@@ -339,6 +339,24 @@ def script(name, title, signature, device_class, sections, source_files, strings
     return lines
 
 
+def models_sections(device_key, install_section, device_id):
+    """[Manufacturer] and the models section: the one device the script installs, described by
+    the string <device_key>.DeviceDesc and installed by install_section."""
+    return ["[Manufacturer]", "%Velmora%=Velmora.Models", "",
+            "[Velmora.Models]",
+            "%%%s.DeviceDesc%%=%s,%s" % (device_key, install_section, device_id), ""]
+
+
+def nt_function_head(device_key, device_id):
+    """The start of a Windows 2000 function script: its destinations, its device, and the
+    install section that copies VLM.<device_key>.Files.NT and adds VLM.<device_key>.AddReg."""
+    return ["[DestinationDirs]", "DefaultDestDir=12", "VLM.Uninstall.CopyFiles=11", ""] \
+        + models_sections(device_key, "VLM_" + device_key, device_id) + [
+            "[VLM_%s.NT]" % device_key,
+            "CopyFiles=VLM.%s.Files.NT,VLM.Uninstall.CopyFiles" % device_key,
+            "AddReg=VLM.%s.AddReg,VLM.Uninstall.AddReg" % device_key, ""]
+
+
 def service(section, display_key, binary, start_type=3):
     return ["[%s]" % section,
             "DisplayName=%%%s%%" % display_key,
@@ -353,8 +371,7 @@ def script_vlm_bus(name):
     sections = [
         "[DestinationDirs]", "DefaultDestDir=10,System32\\Drivers", "VLM.Uninstall.CopyFiles=11",
         "",
-        "[Manufacturer]", "%Velmora%=Velmora.Models", "",
-        "[Velmora.Models]", "%Handset.DeviceDesc%=VLM_Bus," + HANDSET_ID, "",
+    ] + models_sections("Handset", "VLM_Bus", HANDSET_ID) + [
         "; Windows 9x",
         "[VLM_Bus]", "CopyFiles=VLM.Bus.Files.Win9x,VLM.Uninstall.CopyFiles",
         "AddReg=VLM.Bus.AddReg.Win9x,VLM.Uninstall.AddReg", "",
@@ -393,12 +410,7 @@ MODEM_SETTINGS = [
 
 
 def script_vlm_mdm2(name):
-    sections = [
-        "[DestinationDirs]", "DefaultDestDir=12", "VLM.Uninstall.CopyFiles=11", "",
-        "[Manufacturer]", "%Velmora%=Velmora.Models", "",
-        "[Velmora.Models]", "%Modem.DeviceDesc%=VLM_Modem," + MODEM_ID, "",
-        "[VLM_Modem.NT]", "CopyFiles=VLM.Modem.Files.NT,VLM.Uninstall.CopyFiles",
-        "AddReg=VLM.Modem.AddReg,VLM.Uninstall.AddReg", "",
+    sections = nt_function_head("Modem", MODEM_ID) + [
         "[VLM_Modem.NT.HW]", "AddReg=VLM.Modem.Filter.AddReg", "",
         "[VLM.Modem.Filter.AddReg]", "HKR,,LowerFilters,0x00010000,vlm_mdfl", "",
         "[VLM_Modem.NT.Services]", "AddService=vlm_mdm,0x00000002,VLM.Modem.Service",
@@ -415,17 +427,25 @@ def script_vlm_mdm2(name):
                    'ModemFilter.ServiceName="Velmora USB handset modem filter"'])
 
 
+def script_vcomm_port_9x(name, title, function_key, device_id, device_class, add_reg,
+                         description):
+    """The Windows 9x script of a function's port on VCOMM: the device loads through VCOMM, its
+    registry entries are add_reg, and the script carries no files of its own."""
+    device_key = "Vcomm" + function_key
+    sections = models_sections(device_key, "VLM_" + device_key, device_id) + [
+        "[VLM_%s]" % device_key, "AddReg=VLM.%s.AddReg,VLM.Uninstall.AddReg" % device_key, "",
+        "[VLM.%s.AddReg]" % device_key, "HKR,,DevLoader,,*vcomm",
+    ] + add_reg + [""]
+    return script(name, title, "$CHICAGO$", device_class, sections, [],
+                  ['%s.DeviceDesc="%s"' % (device_key, description)])
+
+
 def script_vlm_mdmv(name):
-    sections = [
-        "[Manufacturer]", "%Velmora%=Velmora.Models", "",
-        "[Velmora.Models]", "%VcommModem.DeviceDesc%=VLM_VcommModem," + VCR_MODEM_ID, "",
-        "[VLM_VcommModem]", "AddReg=VLM.VcommModem.AddReg,VLM.Uninstall.AddReg", "",
-        "[VLM.VcommModem.AddReg]", "HKR,,DevLoader,,*vcomm", "HKR,,PortSubClass,1,02",
-        "HKR,,ConfigDialog,,modemui.dll", "HKR,,EnumPropPages,,\"modemui.dll,EnumPropPages\"",
-    ] + MODEM_SETTINGS + [""]
-    return script(name, "modem of the handset on its VCOMM port, Windows 9x", "$CHICAGO$",
-                  MODEM_CLASS, sections, [],
-                  ['VcommModem.DeviceDesc="Velmora handset modem (VCOMM)"'])
+    return script_vcomm_port_9x(
+        name, "modem of the handset on its VCOMM port, Windows 9x", "Modem", VCR_MODEM_ID,
+        MODEM_CLASS, ["HKR,,PortSubClass,1,02", "HKR,,ConfigDialog,,modemui.dll",
+                      "HKR,,EnumPropPages,,\"modemui.dll,EnumPropPages\""] + MODEM_SETTINGS,
+        "Velmora handset modem (VCOMM)")
 
 
 def script_usb_function_9x(name, title, device_key, device_id, function_driver, vcr_id, companion):
@@ -433,8 +453,7 @@ def script_usb_function_9x(name, title, device_key, device_id, function_driver, 
     sections = [
         "[DestinationDirs]", "DefaultDestDir=10,System32\\Drivers", "VLM.VxD.Files=11",
         "VLM.Script.Files=17", "VLM.Uninstall.CopyFiles=11", "",
-        "[Manufacturer]", "%Velmora%=Velmora.Models", "",
-        "[Velmora.Models]", "%%%s.DeviceDesc%%=VLM_%s,%s" % (device_key, device_key, device_id), "",
+    ] + models_sections(device_key, "VLM_" + device_key, device_id) + [
         "[VLM_%s]" % device_key,
         "CopyFiles=%s,VLM.VxD.Files,VLM.Script.Files,VLM.Uninstall.CopyFiles" % files_section,
         "AddReg=VLM.%s.AddReg.Win9x,VLM.VxD.AddReg,VLM.Uninstall.AddReg" % device_key, "",
@@ -463,12 +482,7 @@ def script_vlm_mdmw(name):
 
 
 def script_vlm_sdm2(name):
-    sections = [
-        "[DestinationDirs]", "DefaultDestDir=12", "VLM.Uninstall.CopyFiles=11", "",
-        "[Manufacturer]", "%Velmora%=Velmora.Models", "",
-        "[Velmora.Models]", "%Diag.DeviceDesc%=VLM_Diag," + DIAG_ID, "",
-        "[VLM_Diag.NT]", "CopyFiles=VLM.Diag.Files.NT,VLM.Uninstall.CopyFiles",
-        "AddReg=VLM.Diag.AddReg,VLM.Uninstall.AddReg", "",
+    sections = nt_function_head("Diag", DIAG_ID) + [
         "[VLM_Diag.NT.Services]", "AddService=vlm_serd,0x00000002,VLM.Diag.Service", "",
         "[VLM.Diag.Files.NT]", "vlm_serd.sys", "vlm_cm.sys,vlm_cmnt.sys", "",
         "[VLM.Diag.AddReg]", "HKR,,PortSubClass,1,01", "",
@@ -480,18 +494,13 @@ def script_vlm_sdm2(name):
 
 
 def script_vlm_sdmv(name):
-    sections = [
-        "[Manufacturer]", "%Velmora%=Velmora.Models", "",
-        "[Velmora.Models]", "%VcommDiag.DeviceDesc%=VLM_VcommDiag," + VCR_DIAG_ID, "",
-        "[VLM_VcommDiag]", "AddReg=VLM.VcommDiag.AddReg,VLM.Uninstall.AddReg", "",
-        "[VLM.VcommDiag.AddReg]", "HKR,,DevLoader,,*vcomm", "HKR,,Contention,,*vcd",
-        "HKR,,PortSubClass,1,01", "HKR,,EnumPropPages,,\"serialui.dll,EnumPropPages\"",
-        "HKR,Settings,BaudRate,,115200", "HKR,Settings,DataBits,,8", "HKR,Settings,Parity,,N",
-        "HKR,Settings,StopBits,,1", "",
-    ]
-    return script(name, "diagnostic serial port of the handset on its VCOMM port, Windows 9x",
-                  "$CHICAGO$", PORTS_CLASS, sections, [],
-                  ['VcommDiag.DeviceDesc="Velmora handset diagnostic port (VCOMM)"'])
+    return script_vcomm_port_9x(
+        name, "diagnostic serial port of the handset on its VCOMM port, Windows 9x", "Diag",
+        VCR_DIAG_ID, PORTS_CLASS,
+        ["HKR,,Contention,,*vcd", "HKR,,PortSubClass,1,01",
+         "HKR,,EnumPropPages,,\"serialui.dll,EnumPropPages\"", "HKR,Settings,BaudRate,,115200",
+         "HKR,Settings,DataBits,,8", "HKR,Settings,Parity,,N", "HKR,Settings,StopBits,,1"],
+        "Velmora handset diagnostic port (VCOMM)")
 
 
 def script_vlm_sdmw(name):
