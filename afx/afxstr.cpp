@@ -37,20 +37,6 @@ CString& CString::operator=(const CString& other)
     return *this;
 }
 
-CString& CString::operator+=(const char* psz)
-{
-    if (psz == NULL || *psz == '\0')
-        return *this;
-    CString strAdd(psz);    // psz may point into this string, which Reserve may move
-    int nAdd = strAdd.m_nLength;
-    if (Reserve(m_nLength + nAdd))
-    {
-        memcpy(m_pszData + m_nLength, strAdd.m_pszData, nAdd + 1);
-        m_nLength += nAdd;
-    }
-    return *this;
-}
-
 bool CString::operator==(const char* psz) const
 {
     return strcmp(*this, psz != NULL ? psz : "") == 0;
@@ -67,13 +53,6 @@ int CString::Find(const char* pszSub) const
 {
     const char* pszText = *this;
     const char* pszHit = strstr(pszText, pszSub);
-    return pszHit != NULL ? (int)(pszHit - pszText) : -1;
-}
-
-int CString::Find(char ch) const
-{
-    const char* pszText = *this;
-    const char* pszHit = strchr(pszText, ch);
     return pszHit != NULL ? (int)(pszHit - pszText) : -1;
 }
 

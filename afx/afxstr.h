@@ -26,14 +26,11 @@ public:
 // Operations
     CString& operator=(const char* psz);
     CString& operator=(const CString& other);
-    CString& operator+=(const char* psz);
     bool operator==(const char* psz) const;
-    bool operator!=(const char* psz) const { return !(*this == psz); }
     void Empty();
 
     // Index of the first occurrence of pszSub (case-sensitive), or -1.
     int Find(const char* pszSub) const;
-    int Find(char ch) const;
 
     // printf-style formatting into this string (msvcrt's _vsnprintf), however long the result.
     void Format(const char* pszFormat, ...);

@@ -28,7 +28,6 @@ public:
 // Attributes
     HWND m_hWnd;
     operator HWND() const { return m_hWnd; }
-    HWND GetSafeHwnd() const { return m_hWnd; }
 
 // Operations
     BOOL ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
@@ -88,7 +87,6 @@ public:
     ~CPaintDC() { ::EndPaint(m_hWnd, &m_ps); }
 
     HDC GetSafeHdc() const { return m_hDC; }
-    operator HDC() const { return m_hDC; }
     BOOL DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
 
     HDC m_hDC;
@@ -103,7 +101,7 @@ private:
 class CWinApp : public CCmdTarget
 {
 public:
-    // pszAppName NULL: the application is named after its executable.
+    // The installer shows its application name nowhere, so none is needed.
     explicit CWinApp(const char* pszAppName = NULL);
     virtual ~CWinApp();
 
