@@ -5,6 +5,7 @@
 #include "app/PageHandoff.h"
 #include "app/SetupApp.h"
 #include "engine/DriverPackage.h"
+#include "engine/InstallPaths.h"
 #include "pages/AccessPage.h"
 #include "res/resource.h"
 
@@ -36,7 +37,7 @@ BOOL CDriverPage::OnInitDialog()
     CDialog::OnInitDialog();
     const CString& strInstallFolder = GetSetupApp()->m_strInstallFolder;
     m_strDriverLabel.Format("Default Driver Path %s\\Driver !!", (const char*)strInstallFolder);
-    m_strDriverPath.Format("%s\\Driver", (const char*)strInstallFolder);
+    m_strDriverPath = DriverFolderOf(strInstallFolder);
     UpdateData(FALSE);
     return TRUE;
 }
