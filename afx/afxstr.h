@@ -2,7 +2,7 @@
 //
 //   CString s("C:\\KAVRINTO");
 //   s.Format("%s\\Driver", (const char*)folder);   // grows as needed, never truncates
-//   int n = s.GetLength(); int at = s.Find("6817"); const char* p = s;
+//   int n = s.GetLength(); int at = s.Find("\\Driver"); const char* p = s;
 //
 // Text is narrow (the system's ANSI code page). The buffer is owned by the string and copied on
 // assignment. Allocation failure leaves the string empty; nothing throws.

@@ -8,13 +8,16 @@
 // Shows the successor page where pCurrent stands and hides pCurrent. The successor is created
 // once, owned by pCurrent, and kept in pSuccessor for the rest of the run; a later call only
 // activates it. Creating it disables control nIDDisable of pCurrent. When the successor has no
-// window (it could not be created), pCurrent stays on screen with that control enabled.
+// window (it could not be created), pCurrent stays on screen, active, with that control enabled;
+// a later call finds the object kept and neither creates nor activates anything.
 template <class TPage>
 void HandOffToPage(CDialog* pCurrent, TPage*& pSuccessor, int nIDDisable)
 {
     if (pSuccessor != NULL)
     {
-        pSuccessor->SetActiveWindow();
+        // Activating no window would take the activation from pCurrent.
+        if (pSuccessor->m_hWnd != NULL)
+            pSuccessor->SetActiveWindow();
     }
     else
     {

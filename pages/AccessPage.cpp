@@ -21,9 +21,9 @@ BEGIN_MESSAGE_MAP(CAccessPage, CDialog)
     ON_BN_CLICKED(IDC_ACCESS_EXIT, &CAccessPage::OnExit)
 END_MESSAGE_MAP()
 
-BOOL IsAccessCodeAccepted(const char* pszEntered)
+BOOL IsAccessCodeAccepted(const char* pszEntered, const char* pszCode)
 {
-    return strstr(pszEntered, KAVRINTO_ACCESS_CODE) != NULL;
+    return strstr(pszEntered, pszCode) != NULL;
 }
 
 CAccessPage::CAccessPage(CWnd* pParent)
@@ -57,7 +57,7 @@ void CAccessPage::OnIdentify()
 {
     m_btnNext.EnableWindow(FALSE);
     UpdateData(TRUE);
-    if (!IsAccessCodeAccepted(m_strCode))
+    if (!IsAccessCodeAccepted(m_strCode, KAVRINTO_ACCESS_CODE))
     {
         ::MessageBoxA(m_hWnd, kCodeRejected, kCodeRejectedCaption, MB_OK);
         m_btnNext.EnableWindow(TRUE);

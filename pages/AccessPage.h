@@ -34,5 +34,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// TRUE when the developer access code occurs in pszEntered (case-sensitive).
-BOOL IsAccessCodeAccepted(const char* pszEntered);
+// TRUE when the access code pszCode occurs anywhere in pszEntered, letter case counting. The page
+// passes the build's developer access code.
+BOOL IsAccessCodeAccepted(const char* pszEntered, const char* pszCode);

@@ -50,51 +50,15 @@ std::vector<CRefusal> Refusals()
     return refusals;
 }
 
-// The visible children of a window of one class.
-std::vector<HWND> VisibleChildrenOfClass(HWND hParent, const char* pszClass)
-{
-    std::vector<HWND> found;
-    std::vector<HWND> children = ChildWindows(hParent);
-    for (size_t i = 0; i < children.size(); ++i)
-        if (::IsWindowVisible(children[i]) &&
-            ::lstrcmpiA(ClassName(children[i]).c_str(), pszClass) == 0)
-            found.push_back(children[i]);
-    return found;
-}
-
-// True when an icon control shows an icon (STM_GETICON).
-bool ShowsIcon(HWND hStatic)
-{
-    DWORD_PTR hIcon = 0;
-    EXPECT_TRUE(::SendMessageTimeoutA(hStatic, STM_GETICON, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG,
-                                      kSendTimeoutMs, &hIcon) != 0)
-        << "the icon control does not answer";
-    return hIcon != 0;
-}
-
 // The rejection box: owned by the access page, its text and caption, OK alone, no icon.
 void ExpectRejectionBox(HWND hBox, HWND hAccess)
 {
-    EXPECT_EQ(::GetWindow(hBox, GW_OWNER), hAccess);
-    EXPECT_EQ(Caption(hBox), kRejectionCaption);
-
-    std::vector<std::string> texts;
-    std::vector<HWND> statics = VisibleChildrenOfClass(hBox, "Static");
-    for (size_t i = 0; i < statics.size(); ++i)
-    {
-        if ((Style(statics[i]) & SS_TYPEMASK) == SS_ICON)
-        {
-            EXPECT_FALSE(ShowsIcon(statics[i])) << "the box shows an icon";
-        }
-        std::string text = WindowText(statics[i]);
-        if (!text.empty())
-            texts.push_back(text);
-    }
-    EXPECT_EQ(texts, std::vector<std::string>(1, kRejectionText));
-
-    std::vector<HWND> buttons = VisibleChildrenOfClass(hBox, "Button");
-    ASSERT_EQ(buttons.size(), 1u) << "the box offers more than OK";
-    EXPECT_EQ(::GetDlgCtrlID(buttons[0]), IDOK);
+    CMessageBoxView box = ReadMessageBox(hBox);
+    EXPECT_EQ(box.hOwner, hAccess);
+    EXPECT_EQ(box.caption, kRejectionCaption);
+    EXPECT_EQ(box.texts, std::vector<std::string>(1, kRejectionText));
+    EXPECT_EQ(box.buttons, std::vector<int>(1, IDOK)) << "the box offers more than OK";
+    EXPECT_FALSE(box.bShowsIcon) << "the box shows an icon";
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ TEST(CString, FormatMayReadItsOwnText)
 
 TEST(CString, FindIsCaseSensitiveSubstringSearch)
 {
-    CString s("a6817");
-    EXPECT_EQ(s.Find("6817"), 1);
-    EXPECT_EQ(s.Find("KAV"), -1);
-    EXPECT_EQ(CString("").Find("6817"), -1);
+    CString s("C:\\KAVRINTO\\Driver");
+    EXPECT_EQ(s.Find("\\Driver"), 11);
+    EXPECT_EQ(s.Find("\\driver"), -1);
+    EXPECT_EQ(CString("").Find("Driver"), -1);
     EXPECT_EQ(CString("kavrinto").Find("KAVRINTO"), -1);
 }

@@ -59,6 +59,8 @@
 //   TreeNextSibling / TreeSelection, ExpandTreeItem, SelectTreeItem (sent; the tree answers
 //   at once). The folder browser (FolderBrowser.h): kFolderBrowserCaption, PickFolderInBrowser
 //   (walks its tree to a folder, as a user clicks).
+//   Message boxes (MessageBox.h): WaitForMessageBoxOwnedBy(owner), ReadMessageBox (owner,
+//   caption, texts, buttons, whether it shows an icon).
 //   FlushPostedMessages(page) returns once everything posted to the page's thread before it has
 //   been handled: use it before checking that an input changed nothing. IsResponsive(page) asks
 //   with WM_NULL and a short timeout whether the page's thread handles messages;
@@ -82,6 +84,7 @@
 #include "tests/support/HarnessFiles.h"
 #include "tests/support/InstallerProcess.h"
 #include "tests/support/InstallerTest.h"
+#include "tests/support/MessageBox.h"
 #include "tests/support/PageControls.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
