@@ -226,6 +226,48 @@ INSTANTIATE_TEST_SUITE_P(DriverFolders, DriverInstallMissingFolderTest,
                              return std::string(info.param.pszName);
                          });
 
+// A path field of MAX_PATH characters or more, which only a program can put there (WM_SETTEXT;
+// the field is read-only): the text is not cut to a shorter folder, so nothing is written and
+// nothing started. Its first 259 characters name the driver folder itself by "\." steps, so that
+// a cut text would aim at a real folder; the whole text names a folder inside it.
+std::string LongPathFieldText(size_t nLength)
+{
+    std::string text = "C:\\KAVRINTO\\Driver";
+    while (text.size() + 2 < MAX_PATH)
+        text += "\\.";
+    text += "\\";
+    return text + std::string(nLength - text.size(), 'x');
+}
+
+class DriverInstallLongPathFieldTest : public DriverInstallTest,
+                                       public ::testing::WithParamInterface<size_t>
+{
+};
+
+TEST_P(DriverInstallLongPathFieldTest, WritesNothingStartsNothingAndGoesOn)
+{
+    const std::string text = LongPathFieldText(GetParam());
+    ASSERT_EQ(text.size(), GetParam());
+    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"));
+    ASSERT_TRUE(hDriver != NULL);
+    ASSERT_TRUE(SetControlText(Control(hDriver, kDriverPath), text));
+    ASSERT_EQ(ControlText(hDriver, kDriverPath), text);
+
+    HWND hAccess = PressNextAndWaitForAccessPage(hDriver);
+    ASSERT_TRUE(hAccess != NULL);
+    ExpectAccessPageTakesOver(hDriver, hAccess);
+
+    EXPECT_TRUE(ReadStandInStarts().empty()) << "something was started";
+    EXPECT_TRUE(FolderEntries("C:\\KAVRINTO\\Driver").empty()) << "driver files were written";
+    EXPECT_EQ(FolderEntries("C:\\KAVRINTO"), std::vector<std::string>(1, "Driver"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldLengths, DriverInstallLongPathFieldTest,
+                         ::testing::Values((size_t)MAX_PATH, (size_t)MAX_PATH + 40, (size_t)1000),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return std::to_string(info.param) + "Characters";
+                         });
+
 // A Setup.exe already in the driver folder that this run cannot replace is never started, even
 // though it is a working driver setup program; the other 20 files are written all the same.
 enum UnreplaceableBy
