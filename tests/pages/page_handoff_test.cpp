@@ -1,11 +1,9 @@
-// The page hand-off with real dialogs of this program's own templates: a successor that can be
-// created, and one whose template does not exist. The forward button is pressed twice; each row
-// says what the pages, the pointer and the named control show after each press.
+// The page hand-off with real dialogs of this program's own templates: a successor whose template
+// does not exist, and one that can be created. Each is handed off to twice, as a forward button's
+// handler that runs twice does: the pages, the pointer and the named control after each time.
 #include <gtest/gtest.h>
 
 #include <windows.h>
-
-#include <string>
 
 #include "app/PageHandoff.h"
 #include "tests/pages/HandoffTemplates.h"
@@ -108,7 +106,7 @@ TEST_F(PageHandoffTest, SuccessorThatCannotBeCreatedLeavesTheCurrentPageAsItWas)
     EXPECT_EQ(CMissingTemplatePage::s_nCreateCalls, 1);
     ExpectCurrentPageStays();
 
-    // A later press finds the object kept: it only activates what exists, and tries no new Create.
+    // A later press finds the object kept: it creates nothing and, with no window, activates nothing.
     HandOffToPage(&m_current, pSuccessor, IDC_TEST_NEXT);
     EXPECT_EQ(pSuccessor, pKept);
     EXPECT_TRUE(pSuccessor->m_hWnd == NULL);
@@ -129,7 +127,7 @@ TEST_F(PageHandoffTest, SuccessorIsCreatedOnceAndThenOnlyActivated)
     EXPECT_EQ(CCreatablePage::s_nCreateCalls, 1);
     ExpectSuccessorShown(hSuccessor);
 
-    // Pressed again (the current page's button cannot be, but its handler may run again).
+    // Again: the successor is only activated.
     HandOffToPage(&m_current, pSuccessor, IDC_TEST_NEXT);
     EXPECT_EQ(pSuccessor, pKept);
     EXPECT_EQ(pSuccessor->m_hWnd, hSuccessor);
