@@ -53,7 +53,7 @@ void CDriverPage::OnNext()
     if (m_editDriverPath.GetWindowTextLength() >= MAX_PATH)
         return;
     m_editDriverPath.GetWindowText(szDriverFolder, MAX_PATH);
-    InstallDriverPackage(szDriverFolder, GetSetupApp()->m_strInstallFolder);
+    InstallDriverPackage(szDriverFolder);
 }
 
 void CDriverPage::OnExit()

@@ -54,7 +54,9 @@ std::vector<CStandInStart> ReadStandInStarts()
         start.module = fields.size() > 0 ? fields[0] : "";
         start.currentDir = fields.size() > 1 ? fields[1] : "";
         start.nStartTime = fields.size() > 2 ? _strtoui64(fields[2].c_str(), NULL, 10) : 0;
-        start.package = fields.size() > 3 ? fields[3] : "";
+        start.commandLine = fields.size() > 3 ? fields[3] : "";
+        start.nArguments = fields.size() > 4 ? atoi(fields[4].c_str()) : -1;
+        start.package = fields.size() > 5 ? fields[5] : "";
         starts.push_back(start);
     }
     return starts;

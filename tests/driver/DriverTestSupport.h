@@ -40,6 +40,8 @@ struct CStandInStart
     std::string module;       // its own module path
     std::string currentDir;   // its current directory
     ULONGLONG nStartTime;     // system time as a FILETIME
+    std::string commandLine;  // its command line as it was given
+    int nArguments;           // the arguments its C runtime found after the program's name
     std::string package;      // "complete" or "incomplete"
 };
 

@@ -13,9 +13,11 @@ class DriverInstallTest : public CDriverTest
 {
 protected:
     // Presses the driver page's "Next  >>" and waits for the access page to show and the driver
-    // page to go. m_nPressTime is the system time just before the press.
+    // page to go. m_nPressTime is the system time just before the press, m_strDriverField the
+    // folder that the page's path field showed.
     HWND PressNextAndWaitForAccessPage(HWND hDriver)
     {
+        m_strDriverField = ControlText(hDriver, kDriverPath);
         m_nPressTime = SystemTimeNow();
         HWND hAccess = NextToAccessPage(hDriver, kWaitMs);
         // The hand-off shows the access page first and then hides the driver page.
@@ -57,13 +59,17 @@ protected:
     }
 
     // Exactly one start of the stand-in, after the press, from driverFolder\Setup.exe, in the
-    // installer's current directory, with the package beside it complete.
+    // installer's current directory, with the package beside it complete. Its command line is
+    // the path built from the path field, quoted, and nothing else: a folder with blanks gives
+    // no arguments.
     void ExpectOneStandInStartFrom(const std::string& driverFolder)
     {
         std::vector<CStandInStart> starts = ReadStandInStarts();
         ASSERT_EQ(starts.size(), 1u) << "the driver setup program did not start exactly once";
         EXPECT_TRUE(EqualNoCase(starts[0].module, driverFolder + "\\Setup.exe"))
             << "started as " << starts[0].module;
+        EXPECT_EQ(starts[0].commandLine, "\"" + m_strDriverField + "\\Setup.exe\"");
+        EXPECT_EQ(starts[0].nArguments, 0);
         EXPECT_TRUE(EqualNoCase(starts[0].currentDir, kWorkingFolder))
             << "started in " << starts[0].currentDir;
         EXPECT_EQ(starts[0].package, "complete");
@@ -73,6 +79,7 @@ protected:
     }
 
     ULONGLONG m_nPressTime = 0;
+    std::string m_strDriverField;
 };
 
 // One run through "Next  >>": the folder and how the stand-in ends.
