@@ -346,3 +346,80 @@ INSTANTIATE_TEST_SUITE_P(SetupFiles, DriverInstallUnreplaceableSetupTest,
                          [](const ::testing::TestParamInfo<CUnreplaceableCase>& info) {
                              return std::string(info.param.pszName);
                          });
+
+// Input given while the installer waits for the driver setup program, as a user who double-clicks
+// "Next  >>" or types on gives it. The stand-in's window keeps the installer waiting until the test
+// closes it; then the access page starts from a clean queue and still waits for a choice.
+enum EQueuedInput
+{
+    kRealDoubleClick,   // two real clicks on the driver page's "Next  >>" in quick succession
+    kPostedClicks,      // two BM_CLICKs posted to it at once
+    kRealClickAndKeys   // one real click on it, then keys typed at once
+};
+
+struct CQueuedInputCase
+{
+    const char* pszName;
+    EQueuedInput eInput;
+};
+
+class DriverInstallQueuedInputTest : public DriverInstallTest,
+                                     public ::testing::WithParamInterface<CQueuedInputCase>
+{
+protected:
+    bool GiveInput(HWND hDriver)
+    {
+        HWND hNext = Control(hDriver, kDriverNext);
+        switch (GetParam().eInput)
+        {
+        case kRealDoubleClick:
+            return RealClicks(hNext, 2);
+        case kPostedClicks:
+            return ClickWindow(hNext) && ClickWindow(hNext);
+        case kRealClickAndKeys:
+            return RealClicks(hNext, 1) && RealKeys("12");
+        }
+        return false;
+    }
+};
+
+TEST_P(DriverInstallQueuedInputTest, IsDiscardedAndTheAccessPageStillWaitsForAChoice)
+{
+    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment(NULL));
+    ASSERT_TRUE(hDriver != NULL);
+    ASSERT_TRUE(WaitUntilResponsive(hDriver));
+    m_strDriverField = ControlText(hDriver, kDriverPath);
+    m_nPressTime = SystemTimeNow();
+    ASSERT_TRUE(GiveInput(hDriver));
+
+    HWND hAccess = WaitForVisibleWindow(m_installer.Id(), kAccessCaption);
+    ASSERT_TRUE(hAccess != NULL) << "the driver page's \"Next  >>\" did not hand over";
+    HWND hStandIn = WaitForStandInWindow();
+    ASSERT_TRUE(hStandIn != NULL) << "the stand-in's window did not appear";
+    EXPECT_FALSE(IsResponsive(hAccess)) << "the installer does not wait for Setup.exe";
+    ASSERT_TRUE(ClickButton(hStandIn, IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return FindStandInWindow() == NULL; }));
+
+    // Whatever of the input was still waiting has been taken once the access page has painted.
+    ASSERT_TRUE(WaitUntilResponsive(hAccess));
+    ASSERT_TRUE(FlushQueuedInput(hAccess)) << "the access page does not paint";
+    EXPECT_EQ(ControlText(hAccess, kAccessCodeField), "");
+    EXPECT_TRUE(FindTopWindow(m_installer.Id(), kServiceDoneCaption) == NULL)
+        << "the service-centre installation was chosen";
+    EXPECT_TRUE(FindTopWindow(m_installer.Id(), kDeveloperDoneCaption) == NULL);
+    EXPECT_FALSE(PathExists("C:\\KAVRINTO\\KAVRINTO.exe"));
+    ExpectOneStandInStartFrom("C:\\KAVRINTO\\Driver");
+    ExpectAccessPageTakesOver(hDriver, hAccess);
+}
+
+static const CQueuedInputCase kQueuedInputCases[] = {
+    {"RealDoubleClick", kRealDoubleClick},
+    {"PostedClicks", kPostedClicks},
+    {"RealClickAndKeys", kRealClickAndKeys},
+};
+
+INSTANTIATE_TEST_SUITE_P(WhileSetupRuns, DriverInstallQueuedInputTest,
+                         ::testing::ValuesIn(kQueuedInputCases),
+                         [](const ::testing::TestParamInfo<CQueuedInputCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
