@@ -128,5 +128,10 @@ public:
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetInstanceHandle();
 
+// Removes the mouse and keyboard messages (client and non-client) waiting in this thread's queue,
+// for every window of the thread; other messages, posted ones included, stay. For the end of a
+// long blocking step: input given meanwhile was aimed at what was on screen then.
+void AfxDiscardQueuedInput();
+
 // Dialogs here host no ActiveX controls: nothing to enable.
 inline void AfxEnableControlContainer() {}

@@ -103,6 +103,13 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT nMessage, WPARAM wParam, LP
 
 INT_PTR CDialog::HandleMessage(UINT nMessage, WPARAM wParam, LPARAM lParam)
 {
+    // A click that reaches a disabled button does nothing, however it came: a posted BM_CLICK
+    // makes even a disabled button report a click (Wine's buttons do), and a page disables its
+    // forward button when it hands over, so a second click would run the page's work again.
+    if (nMessage == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && lParam != 0 &&
+        !::IsWindowEnabled((HWND)lParam))
+        return TRUE;
+
     m_bPassToDefault = FALSE;
     LRESULT lResult = 0;
     if (OnWndMsg(nMessage, wParam, lParam, &lResult))

@@ -81,3 +81,19 @@ HINSTANCE AfxGetInstanceHandle()
     return s_pApp != NULL && s_pApp->m_hInstance != NULL ? s_pApp->m_hInstance
                                                          : ::GetModuleHandleA(NULL);
 }
+
+void AfxDiscardQueuedInput()
+{
+    static const UINT kInputRanges[][2] = {
+        { WM_KEYFIRST, WM_KEYLAST },
+        { WM_MOUSEFIRST, WM_MOUSELAST },
+        { WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK },
+    };
+    MSG msg;
+    for (size_t i = 0; i < sizeof(kInputRanges) / sizeof(kInputRanges[0]); ++i)
+    {
+        while (::PeekMessageA(&msg, NULL, kInputRanges[i][0], kInputRanges[i][1], PM_REMOVE))
+        {
+        }
+    }
+}

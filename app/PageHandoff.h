@@ -5,6 +5,14 @@
 
 #include "afx/afx.h"
 
+// TRUE once the current page has handed over to pSuccessor: the successor's window exists and
+// stands in the current page's place for the rest of the run.
+template <class TPage>
+BOOL HasHandedOffTo(const TPage* pSuccessor)
+{
+    return pSuccessor != NULL && pSuccessor->m_hWnd != NULL;
+}
+
 // Shows the successor page where pCurrent stands and hides pCurrent. The successor is created
 // once, owned by pCurrent, and kept in pSuccessor for the rest of the run; a later call only
 // activates it. Creating it disables control nIDDisable of pCurrent. When the successor has no
@@ -16,7 +24,7 @@ void HandOffToPage(CDialog* pCurrent, TPage*& pSuccessor, int nIDDisable)
     if (pSuccessor != NULL)
     {
         // Activating no window would take the activation from pCurrent.
-        if (pSuccessor->m_hWnd != NULL)
+        if (HasHandedOffTo(pSuccessor))
             pSuccessor->SetActiveWindow();
     }
     else
@@ -28,6 +36,6 @@ void HandOffToPage(CDialog* pCurrent, TPage*& pSuccessor, int nIDDisable)
             pCurrent->GetDlgItem(nIDDisable)->EnableWindow(FALSE);
         pSuccessor->ShowWindow(SW_SHOW);
     }
-    if (pSuccessor->m_hWnd != NULL)
+    if (HasHandedOffTo(pSuccessor))
         pCurrent->ShowWindow(SW_HIDE);
 }

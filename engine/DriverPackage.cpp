@@ -6,7 +6,7 @@
 #include "engine/PayloadWriter.h"
 #include "engine/ScopedHandle.h"
 
-void InstallDriverPackage(const char* pszDriverFolder, const char* pszInstallFolder)
+void InstallDriverPackage(const char* pszDriverFolder)
 {
     BOOL bSetupWritten = FALSE;
     for (int i = 0; i < kDriverPackageItemCount; ++i)
@@ -16,21 +16,31 @@ void InstallDriverPackage(const char* pszDriverFolder, const char* pszInstallFol
             bSetupWritten = bWritten;
     }
     if (bSetupWritten)
-        RunDriverSetup(pszInstallFolder);
+        RunDriverSetup(pszDriverFolder);
 }
 
-void RunDriverSetup(const char* pszInstallFolder)
+void RunDriverSetup(const char* pszDriverFolder)
 {
     CString strSetup;
-    strSetup.Format("%s\\Driver\\Setup.exe", pszInstallFolder);
+    strSetup.Format("%s\\Setup.exe", pszDriverFolder);
+    if (strSetup.GetLength() >= MAX_PATH)
+        return;  // the command line below holds the whole path or nothing
+
+    // A null command line would make the path itself the command line, unquoted: a path with
+    // blanks would reach the program as several arguments. The buffer must be writable.
+    char szCommandLine[MAX_PATH + 2];
+    szCommandLine[0] = '"';
+    memcpy(szCommandLine + 1, (const char*)strSetup, strSetup.GetLength());
+    szCommandLine[strSetup.GetLength() + 1] = '"';
+    szCommandLine[strSetup.GetLength() + 2] = '\0';
 
     STARTUPINFOA si;
     memset(&si, 0, sizeof(si));
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi;
     memset(&pi, 0, sizeof(pi));
-    if (!::CreateProcessA(strSetup, NULL, NULL, NULL, FALSE, NORMAL_PRIORITY_CLASS, NULL, NULL,
-                          &si, &pi))
+    if (!::CreateProcessA(strSetup, szCommandLine, NULL, NULL, FALSE, NORMAL_PRIORITY_CLASS, NULL,
+                          NULL, &si, &pi))
         return;
     CAutoHandle process(pi.hProcess);
     CAutoHandle thread(pi.hThread);

@@ -4,10 +4,12 @@
 #pragma once
 
 // Writes the driver package into pszDriverFolder in table order, Setup.exe last, and runs the
-// driver setup program of pszInstallFolder, but only when this call wrote Setup.exe whole: a file
-// the installer did not write is never started.
-void InstallDriverPackage(const char* pszDriverFolder, const char* pszInstallFolder);
+// Setup.exe it has just written there, but only when this call wrote it whole: a file the
+// installer did not write is never started.
+void InstallDriverPackage(const char* pszDriverFolder);
 
-// Starts "<install folder>\Driver\Setup.exe" without arguments in the installer's current
-// directory and waits, without a time limit, until it has ended. Its exit code is not examined.
-void RunDriverSetup(const char* pszInstallFolder);
+// Starts "<driver folder>\Setup.exe" in the installer's current directory with its quoted path
+// alone as the command line, so that it receives no arguments, and waits, without a time limit,
+// until it has ended. Its exit code is not examined. A path of MAX_PATH bytes or more is not
+// started.
+void RunDriverSetup(const char* pszDriverFolder);

@@ -53,7 +53,12 @@ void CDriverPage::OnNext()
     if (m_editDriverPath.GetWindowTextLength() >= MAX_PATH)
         return;
     m_editDriverPath.GetWindowText(szDriverFolder, MAX_PATH);
-    InstallDriverPackage(szDriverFolder, GetSetupApp()->m_strInstallFolder);
+    InstallDriverPackage(szDriverFolder);
+
+    // Clicks and keys given while the installer waited were meant for the page that was then on
+    // screen, not for the access page that now reacts: the second click of a double-click on
+    // "Next  >>" would otherwise land on the access page's button in the same place.
+    AfxDiscardQueuedInput();
 }
 
 void CDriverPage::OnExit()

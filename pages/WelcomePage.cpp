@@ -105,12 +105,16 @@ void CWelcomePage::OnExit()
 }
 
 // "Browse" replaces the folder field with the browser's result, or with the default folder when
-// the browser gave none; the result is stored as "FilePath" either way.
+// the browser gave none; the result is stored as "FilePath" either way. The browser has no owner,
+// so "Next  >>" can be pressed while it is open: once that has handed over to the driver page,
+// the run's install folder is fixed, and a browser that closes later changes nothing.
 void CWelcomePage::OnBrowse()
 {
     char szPath[MAX_PATH];
     memset(szPath, 0, sizeof(szPath));
     BrowseInstallFolder(NULL, szPath);
+    if (HasHandedOffTo(m_pDriverPage))
+        return;
     WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, szPath);
 
     m_strPath = szPath;

@@ -4,8 +4,11 @@
 //
 // When KAVRINTO_STANDIN_LOG names a file, every start appends one line to it, fields separated
 // by tabs and the line ended by CR LF: the program's module path, its current directory, the
-// system time as a FILETIME in decimal, and "complete" or "incomplete".
+// system time as a FILETIME in decimal, its command line as it was given (GetCommandLineA), the
+// number of arguments the C runtime found in it after the program's name, and "complete" or
+// "incomplete".
 #include <windows.h>
+#include <stdlib.h>
 
 #include "PackageFiles.h"
 #include "payload/standins/StandinCommon.h"
@@ -70,6 +73,10 @@ static void AppendStartLog(const char* pszModule, BOOL bComplete)
     line.Append(szCurrentDir);
     line.Append("\t");
     line.AppendNumber(((ULONGLONG)now.dwHighDateTime << 32) | now.dwLowDateTime);
+    line.Append("\t");
+    line.Append(::GetCommandLineA());
+    line.Append("\t");
+    line.AppendNumber(__argc > 1 ? __argc - 1 : 0);
     line.Append(bComplete ? "\tcomplete\r\n" : "\tincomplete\r\n");
 
     // Appending access: several starts may share one log.

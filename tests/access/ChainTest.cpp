@@ -1,7 +1,5 @@
 #include "tests/access/ChainTest.h"
 
-#include <vector>
-
 #include "AccessCode.h"
 
 using namespace harness;
@@ -36,8 +34,7 @@ const CRoute& ServiceRoute()
 
 HWND ChainTest::StartAtWelcome()
 {
-    std::vector<std::string> environment(1, "KAVRINTO_STANDIN_EXIT=auto");
-    HWND hWelcome = StartInstallerAndWaitFor(kWelcomeCaption, environment);
+    HWND hWelcome = StartInstallerAndWaitFor(kWelcomeCaption, StandInEnvironment("auto"));
     if (hWelcome != NULL && !WaitUntilResponsive(hWelcome))
     {
         ADD_FAILURE() << "the welcome page does not handle messages";

@@ -13,7 +13,8 @@
 //   }
 //
 // The driver setup stand-in runs with KAVRINTO_STANDIN_EXIT=auto, so the driver installation
-// ends without a user. Every wait is bounded; a page that does not come fails the test.
+// ends without a user, and logs its starts (ReadStandInStarts). Every wait is bounded; a page
+// that does not come fails the test.
 #pragma once
 
 #include <string>
@@ -49,7 +50,8 @@ const CRoute& ServiceRoute();
 class ChainTest : public harness::InstallerTest
 {
 protected:
-    // Starts the installer (driver setup stand-in ending at once) and waits for the welcome page.
+    // Starts the installer (driver setup stand-in ending at once, its starts logged) and waits
+    // for the welcome page.
     HWND StartAtWelcome();
     // NextToDriverPage, with folderText typed over the folder field when given; returns the
     // driver page once it handles messages.

@@ -1,6 +1,7 @@
 // What the driver page's tests share: the driver package as it must stand on disk, the driver
-// setup stand-in's log and window, and a fixture that walks the installer to the driver page.
-// The package's files and sizes are the harness's (harness::kDriverPackageFiles).
+// setup stand-in's window, and a fixture that walks the installer to the driver page. The
+// package's files and sizes and the stand-in's log are the harness's (harness::kDriverPackageFiles,
+// StandInLog.h).
 //
 //   class DriverInstallTest : public CDriverTest {};
 //   TEST_F(DriverInstallTest, ...)
@@ -11,11 +12,6 @@
 //       HWND hAccess = WaitForVisibleWindow(m_installer.Id(), harness::kAccessCaption);
 //       ... ReadStandInStarts(), ExpectDriverPackageIn("D:\\Flash Tool\\Driver") ...
 //   }
-//
-// The stand-in (payload item 21) appends one line per start to kStandInLog when the installer's
-// environment names it in KAVRINTO_STANDIN_LOG; KAVRINTO_STANDIN_EXIT chooses how it ends
-// (unset: its window "USB Driver Setup" waits for "Close"; "auto": at once, 0 when the package
-// beside it is complete; a number: at once with that exit code).
 #pragma once
 
 #include <windows.h>
@@ -26,25 +22,6 @@
 #include "tests/support/GuiHarness.h"
 
 namespace driver_test {
-
-// Where the stand-in writes its log in these tests.
-std::string StandInLogPath();
-
-// The installer's extra environment: the stand-in's log, and KAVRINTO_STANDIN_EXIT = pszExit
-// unless pszExit is NULL.
-std::vector<std::string> StandInEnvironment(const char* pszExit);
-
-// One start of the stand-in as its log records it.
-struct CStandInStart
-{
-    std::string module;       // its own module path
-    std::string currentDir;   // its current directory
-    ULONGLONG nStartTime;     // system time as a FILETIME
-    std::string package;      // "complete" or "incomplete"
-};
-
-// Every start recorded in the log, oldest first; none when there is no log.
-std::vector<CStandInStart> ReadStandInStarts();
 
 // A visible top-level window of any process captioned "USB Driver Setup"; NULL when none.
 HWND FindStandInWindow();

@@ -13,9 +13,11 @@ class DriverInstallTest : public CDriverTest
 {
 protected:
     // Presses the driver page's "Next  >>" and waits for the access page to show and the driver
-    // page to go. m_nPressTime is the system time just before the press.
+    // page to go. m_nPressTime is the system time just before the press, m_strDriverField the
+    // folder that the page's path field showed.
     HWND PressNextAndWaitForAccessPage(HWND hDriver)
     {
+        m_strDriverField = ControlText(hDriver, kDriverPath);
         m_nPressTime = SystemTimeNow();
         HWND hAccess = NextToAccessPage(hDriver, kWaitMs);
         // The hand-off shows the access page first and then hides the driver page.
@@ -57,13 +59,17 @@ protected:
     }
 
     // Exactly one start of the stand-in, after the press, from driverFolder\Setup.exe, in the
-    // installer's current directory, with the package beside it complete.
+    // installer's current directory, with the package beside it complete. Its command line is
+    // the path built from the path field, quoted, and nothing else: a folder with blanks gives
+    // no arguments.
     void ExpectOneStandInStartFrom(const std::string& driverFolder)
     {
         std::vector<CStandInStart> starts = ReadStandInStarts();
         ASSERT_EQ(starts.size(), 1u) << "the driver setup program did not start exactly once";
         EXPECT_TRUE(EqualNoCase(starts[0].module, driverFolder + "\\Setup.exe"))
             << "started as " << starts[0].module;
+        EXPECT_EQ(starts[0].commandLine, "\"" + m_strDriverField + "\\Setup.exe\"");
+        EXPECT_EQ(starts[0].nArguments, 0);
         EXPECT_TRUE(EqualNoCase(starts[0].currentDir, kWorkingFolder))
             << "started in " << starts[0].currentDir;
         EXPECT_EQ(starts[0].package, "complete");
@@ -73,6 +79,7 @@ protected:
     }
 
     ULONGLONG m_nPressTime = 0;
+    std::string m_strDriverField;
 };
 
 // One run through "Next  >>": the folder and how the stand-in ends.
@@ -379,5 +386,82 @@ static const CUnreplaceableCase kUnreplaceableCases[] = {
 INSTANTIATE_TEST_SUITE_P(SetupFiles, DriverInstallUnreplaceableSetupTest,
                          ::testing::ValuesIn(kUnreplaceableCases),
                          [](const ::testing::TestParamInfo<CUnreplaceableCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+// Input given while the installer waits for the driver setup program, as a user who double-clicks
+// "Next  >>" or types on gives it. The stand-in's window keeps the installer waiting until the test
+// closes it; then the access page starts from a clean queue and still waits for a choice.
+enum EQueuedInput
+{
+    kRealDoubleClick,   // two real clicks on the driver page's "Next  >>" in quick succession
+    kPostedClicks,      // two BM_CLICKs posted to it at once
+    kRealClickAndKeys   // one real click on it, then keys typed at once
+};
+
+struct CQueuedInputCase
+{
+    const char* pszName;
+    EQueuedInput eInput;
+};
+
+class DriverInstallQueuedInputTest : public DriverInstallTest,
+                                     public ::testing::WithParamInterface<CQueuedInputCase>
+{
+protected:
+    bool GiveInput(HWND hDriver)
+    {
+        HWND hNext = Control(hDriver, kDriverNext);
+        switch (GetParam().eInput)
+        {
+        case kRealDoubleClick:
+            return RealClicks(hNext, 2);
+        case kPostedClicks:
+            return ClickWindow(hNext) && ClickWindow(hNext);
+        case kRealClickAndKeys:
+            return RealClicks(hNext, 1) && RealKeys("12");
+        }
+        return false;
+    }
+};
+
+TEST_P(DriverInstallQueuedInputTest, IsDiscardedAndTheAccessPageStillWaitsForAChoice)
+{
+    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment(NULL));
+    ASSERT_TRUE(hDriver != NULL);
+    ASSERT_TRUE(WaitUntilResponsive(hDriver));
+    m_strDriverField = ControlText(hDriver, kDriverPath);
+    m_nPressTime = SystemTimeNow();
+    ASSERT_TRUE(GiveInput(hDriver));
+
+    HWND hAccess = WaitForVisibleWindow(m_installer.Id(), kAccessCaption);
+    ASSERT_TRUE(hAccess != NULL) << "the driver page's \"Next  >>\" did not hand over";
+    HWND hStandIn = WaitForStandInWindow();
+    ASSERT_TRUE(hStandIn != NULL) << "the stand-in's window did not appear";
+    EXPECT_FALSE(IsResponsive(hAccess)) << "the installer does not wait for Setup.exe";
+    ASSERT_TRUE(ClickButton(hStandIn, IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return FindStandInWindow() == NULL; }));
+
+    // Whatever of the input was still waiting has been taken once the access page has painted.
+    ASSERT_TRUE(WaitUntilResponsive(hAccess));
+    ASSERT_TRUE(FlushQueuedInput(hAccess)) << "the access page does not paint";
+    EXPECT_EQ(ControlText(hAccess, kAccessCodeField), "");
+    EXPECT_TRUE(FindTopWindow(m_installer.Id(), kServiceDoneCaption) == NULL)
+        << "the service-centre installation was chosen";
+    EXPECT_TRUE(FindTopWindow(m_installer.Id(), kDeveloperDoneCaption) == NULL);
+    EXPECT_FALSE(PathExists("C:\\KAVRINTO\\KAVRINTO.exe"));
+    ExpectOneStandInStartFrom("C:\\KAVRINTO\\Driver");
+    ExpectAccessPageTakesOver(hDriver, hAccess);
+}
+
+static const CQueuedInputCase kQueuedInputCases[] = {
+    {"RealDoubleClick", kRealDoubleClick},
+    {"PostedClicks", kPostedClicks},
+    {"RealClickAndKeys", kRealClickAndKeys},
+};
+
+INSTANTIATE_TEST_SUITE_P(WhileSetupRuns, DriverInstallQueuedInputTest,
+                         ::testing::ValuesIn(kQueuedInputCases),
+                         [](const ::testing::TestParamInfo<CQueuedInputCase>& info) {
                              return std::string(info.param.pszName);
                          });

@@ -40,8 +40,7 @@ protected:
     // presses OK.
     void ChooseInBrowser(HWND hBrowser, const std::string& folder)
     {
-        ASSERT_TRUE(PickFolderInBrowser(hBrowser, folder)) << "cannot pick \"" << folder << "\"";
-        ASSERT_TRUE(ClickButton(hBrowser, IDOK));
+        ASSERT_TRUE(EndBrowsing(hBrowser, folder.c_str())) << "cannot pick \"" << folder << "\"";
     }
 
     // Waits until "Browse" has finished: the browser is gone, the folder field shows text and

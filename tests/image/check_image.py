@@ -37,7 +37,7 @@ WINDOWS_2000_CALLS = {
                    "DrawIcon", "EnableWindow", "EndPaint", "GetAncestor", "GetClientRect",
                    "GetDlgItem", "GetMessageA", "GetSystemMetrics", "GetWindowLongA",
                    "GetWindowTextA", "GetWindowTextLengthA", "IsDialogMessageA", "IsIconic",
-                   "IsWindowEnabled", "LoadIconA", "MessageBoxA", "PostMessageA",
+                   "IsWindowEnabled", "LoadIconA", "MessageBoxA", "PeekMessageA", "PostMessageA",
                    "PostQuitMessage", "SendMessageA", "SetActiveWindow", "SetWindowLongA",
                    "SetWindowPos", "SetWindowTextA", "ShowWindow", "TranslateMessage"},
     "gdi32.dll": set(),

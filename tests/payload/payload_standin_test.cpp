@@ -86,7 +86,8 @@ private:
 };
 
 // A stand-in program started as the installer starts the driver setup program: by its path,
-// no arguments, this process's environment. Ended when the test is done with it.
+// this process's environment, and the command line given (none by default). Ended when the test
+// is done with it.
 class CStandinProcess
 {
 public:
@@ -104,13 +105,18 @@ public:
         ::CloseHandle(m_process.hThread);
     }
 
-    bool Start(const std::string& program, const char* pszCurrentDir = kCurrentDir)
+    bool Start(const std::string& program, const char* pszCurrentDir = kCurrentDir,
+               const char* pszCommandLine = NULL)
     {
         STARTUPINFOA startup;
         memset(&startup, 0, sizeof(startup));
         startup.cb = sizeof(startup);
-        return ::CreateProcessA(program.c_str(), NULL, NULL, NULL, FALSE, NORMAL_PRIORITY_CLASS,
-                                NULL, pszCurrentDir, &startup, &m_process) != 0;
+        std::vector<char> commandLine;
+        if (pszCommandLine != NULL)
+            commandLine.assign(pszCommandLine, pszCommandLine + strlen(pszCommandLine) + 1);
+        return ::CreateProcessA(program.c_str(), commandLine.empty() ? NULL : &commandLine[0],
+                                NULL, NULL, FALSE, NORMAL_PRIORITY_CLASS, NULL, pszCurrentDir,
+                                &startup, &m_process) != 0;
     }
     DWORD Id() const { return m_process.dwProcessId; }
     // The exit code once the program has ended; 0xFFFFFFFF if it did not end in time.
@@ -127,12 +133,14 @@ private:
     PROCESS_INFORMATION m_process;
 };
 
-// Starts program with KAVRINTO_STANDIN_EXIT set to pszExit and returns its exit code.
-DWORD RunStandin(const std::string& program, const char* pszExit)
+// Starts program with KAVRINTO_STANDIN_EXIT set to pszExit and the given command line (none by
+// default) and returns its exit code.
+DWORD RunStandin(const std::string& program, const char* pszExit,
+                 const char* pszCommandLine = NULL)
 {
     CScopedEnv exitMode("KAVRINTO_STANDIN_EXIT", pszExit);
     CStandinProcess process;
-    EXPECT_TRUE(process.Start(program)) << program;
+    EXPECT_TRUE(process.Start(program, kCurrentDir, pszCommandLine)) << program;
     return process.WaitForExit();
 }
 
@@ -437,23 +445,42 @@ TEST_F(StandinTest, SetupScriptsParseWithTheirSignatureClassAndFiles)
 
 TEST_F(StandinTest, DriverSetupEndsWithZeroBesideACompletePackageAndLogsItsStart)
 {
+    // The command line as given and the arguments the C runtime finds after the program's name.
+    // An unquoted path with blanks is what Windows makes of a null command line.
+    struct Start
+    {
+        const char* pszCommandLine;
+        const char* pszArguments;
+    };
+    const Start starts[] = {
+        { "\"C:\\payload-standin-test\\Driver\\Setup.exe\"", "0" },
+        { "C:\\Program Files\\KAVRINTO\\Driver\\Setup.exe", "1" },
+        { "Setup.exe /s \"two words\"", "2" },
+    };
     CScopedEnv log("KAVRINTO_STANDIN_LOG", kLog);
-    ULONGLONG nBefore = Now();
-    EXPECT_EQ(RunStandin(PackagePath("Setup.exe"), "auto"), 0u);
-    ULONGLONG nAfter = Now();
+    for (size_t i = 0; i < sizeof(starts) / sizeof(starts[0]); ++i)
+    {
+        SCOPED_TRACE(starts[i].pszCommandLine);
+        ASSERT_TRUE(harness::RemovePath(kLog));
+        ULONGLONG nBefore = Now();
+        EXPECT_EQ(RunStandin(PackagePath("Setup.exe"), "auto", starts[i].pszCommandLine), 0u);
+        ULONGLONG nAfter = Now();
 
-    std::string text = harness::FileBytes(kLog);
-    ASSERT_TRUE(EndsWith(text, "\r\n"));
-    std::vector<std::string> lines = Split(text.substr(0, text.size() - 2), '\n');
-    ASSERT_EQ(lines.size(), 1u);
-    std::vector<std::string> fields = Split(lines[0], '\t');
-    ASSERT_EQ(fields.size(), 4u) << lines[0];
-    EXPECT_EQ(fields[0], PackagePath("Setup.exe"));
-    EXPECT_EQ(fields[1], kCurrentDir);
-    ULONGLONG nTime = _strtoui64(fields[2].c_str(), NULL, 10);
-    EXPECT_LE(nBefore, nTime);
-    EXPECT_LE(nTime, nAfter);
-    EXPECT_EQ(fields[3], "complete");
+        std::string text = harness::FileBytes(kLog);
+        ASSERT_TRUE(EndsWith(text, "\r\n"));
+        std::vector<std::string> lines = Split(text.substr(0, text.size() - 2), '\n');
+        ASSERT_EQ(lines.size(), 1u);
+        std::vector<std::string> fields = Split(lines[0], '\t');
+        ASSERT_EQ(fields.size(), 6u) << lines[0];
+        EXPECT_EQ(fields[0], PackagePath("Setup.exe"));
+        EXPECT_EQ(fields[1], kCurrentDir);
+        ULONGLONG nTime = _strtoui64(fields[2].c_str(), NULL, 10);
+        EXPECT_LE(nBefore, nTime);
+        EXPECT_LE(nTime, nAfter);
+        EXPECT_EQ(fields[3], starts[i].pszCommandLine);
+        EXPECT_EQ(fields[4], starts[i].pszArguments);
+        EXPECT_EQ(fields[5], "complete");
+    }
 }
 
 TEST_F(StandinTest, DriverSetupEndsWithOneWhenAFileIsMissingOrOfAnotherSize)

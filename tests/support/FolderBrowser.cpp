@@ -51,4 +51,11 @@ bool PickFolderInBrowser(HWND hBrowser, const std::string& folder)
     return IsControlEnabled(hBrowser, IDOK);
 }
 
+bool EndBrowsing(HWND hBrowser, const char* pszFolder)
+{
+    if (pszFolder == NULL)
+        return ClickButton(hBrowser, IDCANCEL);
+    return PickFolderInBrowser(hBrowser, pszFolder) && ClickButton(hBrowser, IDOK);
+}
+
 }  // namespace harness

@@ -2,6 +2,8 @@
 //
 //   HWND hBrowser = harness::WaitForVisibleWindow(pid, harness::kFolderBrowserCaption);
 //   if (!harness::PickFolderInBrowser(hBrowser, "D:\\Tools")) ...   // then press IDOK
+//   if (!harness::EndBrowsing(hBrowser, "D:\\Tools")) ...           // picks it and presses OK
+//   harness::EndBrowsing(hBrowser, NULL);                             // presses Cancel
 //
 // Picking works through the browser's tree, as a user clicks: Wine's browser takes the tree's
 // selection on OK and passes over text typed into its edit box.
@@ -21,5 +23,10 @@ extern const char kFolderBrowserCaption[];
 // browser's edit box shows the selected item's name, which is how each item is recognised.
 // False when an item is not found or the browser does not answer.
 bool PickFolderInBrowser(HWND hBrowser, const std::string& folder);
+
+// Ends the browser as a user does: pszFolder NULL presses Cancel; otherwise the folder is picked
+// (PickFolderInBrowser; "" leaves My Computer itself selected) and OK is pressed. False when the
+// folder cannot be picked or a button cannot be pressed.
+bool EndBrowsing(HWND hBrowser, const char* pszFolder);
 
 }  // namespace harness

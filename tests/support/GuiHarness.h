@@ -43,6 +43,10 @@
 // first if given) and NextToAccessPage (the driver page's). The captions of the pages and of the
 // driver setup stand-in are kWelcomeCaption ... kStandInCaption.
 //
+// The driver setup stand-in's log (StandInLog.h): StandInEnvironment(exit) has the installer's
+// stand-in log its starts to StandInLogPath(); ReadStandInStarts() gives each start's module
+// path, current directory, time, command line, argument count and "complete" or "incomplete".
+//
 // The pages' controls (PageControls.h): kWelcomeNext, kWelcomeFolder, kDriverPath,
 // kAccessCodeField, kAccessIdentify, kDeveloperDoneExit, ... one set of identifiers per page.
 //
@@ -50,21 +54,23 @@
 //   FindTopWindow / WaitForVisibleWindow / WaitForWindowGone by exact caption (CP949 bytes for
 //   Korean captions), VisibleTopWindows of a process, Control(page, id), ControlText (WM_GETTEXT),
 //   Style / ExStyle, IsControlEnabled / IsControlVisible, WindowRect, ClassName, FindChildOfClass.
-// Input, all posted so that a blocking handler cannot block the test:
+// Input, posted so that a blocking handler cannot block the test:
 //   ClickButton (BM_CLICK), TypeText / ReplaceText (WM_CHAR; single-byte text, see
 //   SetControlText for Korean), PostKey (WM_KEYDOWN/WM_KEYUP to
 //   the focused control or any window), PostCommand (WM_COMMAND IDOK / IDCANCEL / ...),
 //   RequestClose (WM_SYSCOMMAND SC_CLOSE), PostCloseMessage (WM_CLOSE), PostAltF4,
-//   FocusControl (WM_NEXTDLGCTL, as Tab). Tree views: TreeRoot / TreeFirstChild /
-//   TreeNextSibling / TreeSelection, ExpandTreeItem, SelectTreeItem (sent; the tree answers
-//   at once). The folder browser (FolderBrowser.h): kFolderBrowserCaption, PickFolderInBrowser
-//   (walks its tree to a folder, as a user clicks).
+//   FocusControl (WM_NEXTDLGCTL, as Tab). Real input through the system's queue (SendInput):
+//   RealClicks (quick left clicks in the middle of a window), RealKeys. Tree views: TreeRoot /
+//   TreeFirstChild / TreeNextSibling / TreeSelection, ExpandTreeItem, SelectTreeItem (sent; the
+//   tree answers at once). The folder browser (FolderBrowser.h): kFolderBrowserCaption,
+//   PickFolderInBrowser (walks its tree to a folder, as a user clicks).
 //   Message boxes (MessageBox.h): WaitForMessageBoxOwnedBy(owner), ReadMessageBox (owner,
 //   caption, texts, buttons, whether it shows an icon).
 //   FlushPostedMessages(page) returns once everything posted to the page's thread before it has
-//   been handled: use it before checking that an input changed nothing. IsResponsive(page) asks
-//   with WM_NULL and a short timeout whether the page's thread handles messages;
-//   WaitUntilResponsive(page) waits until it does.
+//   been handled: use it before checking that an input changed nothing. FlushQueuedInput(page)
+//   does the same for real mouse and keyboard input, which a thread takes after posted
+//   messages. IsResponsive(page) asks with WM_NULL and a short timeout whether the page's thread
+//   handles messages; WaitUntilResponsive(page) waits until it does.
 //
 // Wine under Xvfb without a window manager: hiding a window (a page's hand-off, the folder
 // browser closing) keeps the installer's thread busy for about 2 s while Wine waits for a window
@@ -87,5 +93,6 @@
 #include "tests/support/MessageBox.h"
 #include "tests/support/PageControls.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/StandInLog.h"
 #include "tests/support/Wait.h"
 #include "tests/support/WindowDriver.h"

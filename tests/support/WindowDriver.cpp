@@ -1,5 +1,7 @@
 #include "tests/support/WindowDriver.h"
 
+#include <string.h>
+
 namespace harness {
 
 namespace {
@@ -277,6 +279,44 @@ bool PostAltF4(HWND hWnd)
            ::PostMessageA(hWnd, WM_SYSKEYUP, VK_F4, lUp);
 }
 
+bool RealClicks(HWND hWnd, int nClicks)
+{
+    RECT rect = WindowRect(hWnd);
+    if (!::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2))
+        return false;
+    std::vector<INPUT> events(2 * nClicks);
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        memset(&events[i], 0, sizeof(events[i]));
+        events[i].type = INPUT_MOUSE;
+        events[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    }
+    return events.empty() ||
+           ::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)) == events.size();
+}
+
+bool RealKeys(const std::string& text)
+{
+    std::vector<INPUT> events;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        SHORT vk = ::VkKeyScanA(text[i]);
+        if (vk == -1 || (vk & 0xFF00) != 0)
+            return false;  // a key that needs Shift or another modifier
+        for (int nUp = 0; nUp < 2; ++nUp)
+        {
+            INPUT event;
+            memset(&event, 0, sizeof(event));
+            event.type = INPUT_KEYBOARD;
+            event.ki.wVk = (WORD)(vk & 0xFF);
+            event.ki.dwFlags = nUp ? KEYEVENTF_KEYUP : 0;
+            events.push_back(event);
+        }
+    }
+    return events.empty() ||
+           ::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)) == events.size();
+}
+
 static HTREEITEM TreeItem(HWND hTree, UINT uRelation, HTREEITEM hItem)
 {
     DWORD_PTR result = 0;
@@ -351,6 +391,13 @@ bool FlushPostedMessages(HWND hWnd, DWORD timeoutMs)
     if (bFlushed)
         SendWithTimeout(hEdit, EM_SETLIMITTEXT, originalLimit, 0, NULL);
     return bFlushed;
+}
+
+bool FlushQueuedInput(HWND hWnd, DWORD timeoutMs)
+{
+    if (!::IsWindowVisible(hWnd) || !::InvalidateRect(hWnd, NULL, FALSE))
+        return false;
+    return WaitUntil([&] { return !::GetUpdateRect(hWnd, NULL, FALSE); }, timeoutMs);
 }
 
 }  // namespace harness

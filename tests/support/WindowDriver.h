@@ -9,7 +9,8 @@
 // captions are read without sending a message, so a busy installer cannot block the test;
 // control texts are read with WM_GETTEXT (GetWindowTextA cannot read another process's edit
 // control) under a timeout, and come back empty when the control's thread is busy.
-// Input is posted, never sent, so that a handler that blocks does not block the test.
+// Input is posted, never sent, so that a handler that blocks does not block the test; real
+// mouse and keyboard input (RealClicks, RealKeys) goes through the system's input queue.
 #pragma once
 
 #include <windows.h>
@@ -89,6 +90,16 @@ bool PostCloseMessage(HWND hWnd);
 // Alt+F4 as the keyboard gives it (WM_SYSKEYDOWN VK_F4 with Alt held).
 bool PostAltF4(HWND hWnd);
 
+// --- Real input (SendInput), as the mouse and keyboard give it
+
+// Moves the mouse pointer to the middle of hWnd and gives nClicks left clicks there in one
+// go, as a user's quick clicks: the system routes them to whatever window stands there when
+// they are taken from the queue. True when every event was accepted.
+bool RealClicks(HWND hWnd, int nClicks);
+// Key presses for text (letters and digits) as the keyboard gives them, to the window that has
+// the keyboard focus when they are taken from the queue. True when every event was accepted.
+bool RealKeys(const std::string& text);
+
 // --- Tree views (sent, not posted: the tree answers at once)
 
 // Item handles of another process's tree view, opaque here. NULL when there is none.
@@ -110,5 +121,10 @@ bool WaitUntilResponsive(HWND hWnd, DWORD timeoutMs = kInstallWaitMs);
 // It posts a change of an edit control's text limit (the first edit control of hWnd, or hWnd
 // itself), waits until it shows, and puts the limit back; nothing else changes.
 bool FlushPostedMessages(HWND hWnd, DWORD timeoutMs = kWaitMs);
+// Returns true once hWnd's thread has taken every message waiting for it at this call, mouse and
+// keyboard input included, which comes only after every posted message. It invalidates the
+// visible window hWnd and waits until it has been painted: a thread is asked to paint only when
+// neither a posted message nor input is waiting.
+bool FlushQueuedInput(HWND hWnd, DWORD timeoutMs = kWaitMs);
 
 }  // namespace harness
