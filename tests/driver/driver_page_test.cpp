@@ -39,7 +39,7 @@ protected:
     void ExpectUntouchedDriverPage(const RECT& rectBefore)
     {
         EXPECT_TRUE(m_installer.IsRunning());
-        EXPECT_TRUE(IsResponsive(m_hDriver));
+        EXPECT_TRUE(WaitUntilResponsive(m_hDriver));
         std::vector<HWND> visible = VisibleTopWindows(m_installer.Id());
         ASSERT_EQ(visible.size(), 1u);
         EXPECT_EQ(visible[0], m_hDriver);

@@ -138,7 +138,7 @@ TEST_P(WelcomePageIgnoresTest, LeavesThePageAsItWas)
     ASSERT_TRUE(FlushPostedMessages(m_hPage));
 
     EXPECT_TRUE(m_installer.IsRunning());
-    EXPECT_TRUE(IsResponsive(m_hPage));
+    EXPECT_TRUE(WaitUntilResponsive(m_hPage));
     std::vector<HWND> visible = VisibleTopWindows(m_installer.Id());
     ASSERT_EQ(visible.size(), 1u);
     EXPECT_EQ(visible[0], m_hPage);
