@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "TestSupport.h"
 #include "engine/MainProgram.h"
 #include "engine/Settings.h"
 #include "payload/PayloadTable.h"
@@ -75,8 +74,8 @@ protected:
         ASSERT_TRUE(m_driveRootFolder.IsClear());
         ASSERT_TRUE(RemovePath(m_root));
         ASSERT_TRUE(MakeFolders(m_desktop));
-        ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
-                                  BytesOf(m_desktop, true)));
+        ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
+                                  StoredText(m_desktop)));
         ASSERT_FALSE(IsFile("C:\\KAVRINTO.LNK"));
         ASSERT_FALSE(IsFile("D:\\KAVRINTO.LNK"));
         ASSERT_EQ(kMainProgramFile.nSize, g_payloadTable[kMainProgramItem].nLength);
@@ -200,7 +199,7 @@ TEST_F(MainProgramTest, EmptyFilePathGivesFixedPath)
         }
         else
         {
-            ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
+            ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
         }
         ASSERT_TRUE(MakeFolders("D:\\KAVRINTO"));
 
@@ -228,14 +227,14 @@ TEST_F(MainProgramTest, UnreadableFilePathUsesInstallFolder)
         bool bDeleteKey;
         bool bStore;
         DWORD dwType;
-        Bytes data;
+        std::string data;
     };
     const UnreadableCase cases[] = {
-        { "key missing", true, false, REG_NONE, Bytes() },
-        { "value missing", false, false, REG_NONE, Bytes() },
-        { "300 characters", false, true, REG_SZ, BytesOf(std::string(300, 'p'), true) },
+        { "key missing", true, false, REG_NONE, std::string() },
+        { "value missing", false, false, REG_NONE, std::string() },
+        { "300 characters", false, true, REG_SZ, StoredText(std::string(300, 'p')) },
         { "260 bytes without terminator", false, true, REG_BINARY,
-          BytesOf(std::string(260, 'p'), false) },
+          std::string(std::string(260, 'p')) },
     };
     const std::string folder = m_root + "\\Installed";
     ASSERT_TRUE(MakeFolders(folder));
@@ -245,16 +244,16 @@ TEST_F(MainProgramTest, UnreadableFilePathUsesInstallFolder)
         SCOPED_TRACE(c.pszName);
         if (c.bDeleteKey)
         {
-            ASSERT_TRUE(DeleteKeyTree(HKEY_CURRENT_USER, kSettingsKey));
+            ASSERT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, kSettingsKey));
         }
         else if (c.bStore)
         {
-            ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue, c.dwType,
+            ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue, c.dwType,
                                       c.data));
         }
         else
         {
-            ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
+            ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
         }
 
         InstallMainProgram(folder.c_str());
@@ -345,7 +344,7 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
         SCOPED_TRACE(c.pszName);
         if (c.filePath.empty())
         {
-            ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
+            ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
         }
         else
         {
@@ -395,12 +394,12 @@ TEST_F(MainProgramTest, NoDesktopFolderMakesNoShortcut)
         SCOPED_TRACE(c.pszName);
         if (c.bDelete)
         {
-            ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop"));
+            ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop"));
         }
         else
         {
-            ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
-                                      BytesOf(c.desktop, true)));
+            ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
+                                      StoredText(c.desktop)));
         }
         if (!c.desktop.empty())
         {
@@ -464,12 +463,12 @@ TEST_F(MainProgramTest, ComInitialisationIsBalanced)
         SetFilePath(c.filePath);
         if (c.bDesktopKnown)
         {
-            ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
-                                      BytesOf(m_desktop, true)));
+            ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
+                                      StoredText(m_desktop)));
         }
         else
         {
-            ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop"));
+            ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop"));
         }
 
         // Uninitialised before, as a fresh thread.

@@ -71,11 +71,9 @@
 // Files and folders with Korean names cannot be made in the prefix while the host has no
 // ko_KR.UTF-8 locale installed (CreateDirectory fails with ERROR_FILE_NOT_FOUND).
 //
-// Registry (Sandbox.h): ReadRegValue (type and raw bytes), ReadSetting (a value of
-// HKCU\Software\Velmora\KAVRINTO), StoredText (a REG_SZ's bytes: text and terminator),
-// RegKeyExists, StoredKeyName (letter case as stored), DesktopFolder, DesktopShortcutPath.
-// Files and folders, the build's payload files and shortcuts read back: HarnessFiles.h
-// (included here).
+// Settings (Sandbox.h): ReadSetting (a value of HKCU\Software\Velmora\KAVRINTO), DesktopFolder,
+// DesktopShortcutPath. Files, folders and the registry, the build's payload files and shortcuts
+// read back: HarnessFiles.h (included here).
 #pragma once
 
 #include "tests/support/FolderBrowser.h"
