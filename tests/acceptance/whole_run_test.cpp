@@ -289,14 +289,18 @@ protected:
     {
         for (int i = 0; i <= kDriverPackageFileCount; ++i)
         {
-            std::string name = i < kDriverPackageFileCount ? kDriverPackageFiles[i].pszName
-                                                           : kMainProgramFile.pszName;
-            std::string path = (i < kDriverPackageFileCount ? DriverFolder() : InstallFolder()) +
-                               "\\" + name;
+            bool bProgram = i == kDriverPackageFileCount;
+            std::string name = bProgram ? kMainProgramFile.pszName : kDriverPackageFiles[i].pszName;
+            std::string path = (bProgram ? InstallFolder() : DriverFolder()) + "\\" + name;
             CPrefixSnapshot::const_iterator found = after.find(AnsiToUtf8(path));
             ASSERT_TRUE(found != after.end()) << path << " is missing";
             // The name as the folder lists it, letter case included.
             EXPECT_EQ(found->first, AnsiToUtf8(path));
+            if (bProgram)
+            {
+                ExpectMainProgramAt(path);
+                continue;
+            }
             EXPECT_TRUE(FilesEqual(path, PayloadFilePath(name)))
                 << path << " does not hold the bytes of the build's " << name << " ("
                 << FileSize(path) << " bytes, the build's " << FileSize(PayloadFilePath(name))
@@ -324,17 +328,14 @@ protected:
 
     void ExpectShortcut()
     {
+        harness::ExpectShortcut(DesktopShortcutPath(), ProgramPath(), ProgramPath(),
+                                InstallFolder());
         // Resolving finds the target without a window and without rewriting the link.
         CShellLinkView shortcut = LoadShellLink(DesktopShortcutPath(), true);
         ASSERT_EQ(shortcut.hrLoad, S_OK) << "no shortcut at " << DesktopShortcutPath();
         EXPECT_EQ(shortcut.hrResolve, S_OK);
-        EXPECT_EQ(shortcut.strPath, ProgramPath());
         EXPECT_TRUE(FilesEqual(shortcut.strPath, PayloadFilePath(kMainProgramFile.pszName)))
             << "the shortcut's target " << shortcut.strPath << " is not the program";
-        EXPECT_EQ(shortcut.strWorkingDir, InstallFolder());
-        EXPECT_EQ(shortcut.strDescription, "KAVRINTO");
-        EXPECT_EQ(shortcut.strIconPath, ProgramPath());
-        EXPECT_EQ(shortcut.nIconIndex, 0);
     }
 
     void ExpectStandInRanOnce()

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tests/access/ChainTest.h"
+#include "tests/support/ChainTest.h"
 
 using namespace harness;
 using namespace chain;

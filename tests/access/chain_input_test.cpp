@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "tests/access/ChainTest.h"
+#include "tests/support/ChainTest.h"
 
 using namespace harness;
 using namespace chain;

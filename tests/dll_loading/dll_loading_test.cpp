@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/access/ChainTest.h"
+#include "tests/support/ChainTest.h"
 #include "tests/dll_loading/RemoteLoad.h"
 
 using namespace harness;

@@ -79,6 +79,9 @@ protected:
         ASSERT_FALSE(IsFile("C:\\KAVRINTO.LNK"));
         ASSERT_FALSE(IsFile("D:\\KAVRINTO.LNK"));
         ASSERT_EQ(kMainProgramFile.nSize, g_payloadTable[kMainProgramItem].nLength);
+        // The program checks compare with the build's payload folder: it holds what the engine
+        // carries.
+        ASSERT_TRUE(FileBytes(PayloadFilePath(kMainProgramFile.pszName)) == MainProgramBytes());
     }
 
     void TearDown() override
@@ -102,43 +105,7 @@ protected:
     // The shortcut on the test's desktop, read through the shell and from its bytes.
     void ExpectShortcut(const std::string& target, const std::string& workingDirectory)
     {
-        SCOPED_TRACE("shortcut to " + target);
-        ASSERT_TRUE(IsFile(ShortcutPath()));
-
-        CShellLinkView viaShell = LoadShellLink(ShortcutPath());
-        ASSERT_EQ(S_OK, viaShell.hrLoad);
-        EXPECT_EQ(LinkTargetOf(target), viaShell.strPath);
-        EXPECT_EQ(workingDirectory, viaShell.strWorkingDir);
-        EXPECT_EQ("KAVRINTO", viaShell.strDescription);
-        EXPECT_EQ(target, viaShell.strIconPath);
-        EXPECT_EQ(0, viaShell.nIconIndex);
-        EXPECT_EQ("", viaShell.strArguments);
-        EXPECT_EQ(SW_SHOWNORMAL, viaShell.nShowCommand);
-        EXPECT_EQ(0, viaShell.wHotKey);
-
-        CLnkFile parsed;
-        std::string error;
-        ASSERT_TRUE(ParseLnkFile(FileBytes(ShortcutPath()), &parsed, &error)) << error;
-        EXPECT_TRUE(parsed.dwLinkFlags & kLnkHasName);
-        EXPECT_TRUE(parsed.dwLinkFlags & kLnkHasWorkingDir);
-        EXPECT_TRUE(parsed.dwLinkFlags & kLnkHasIconLocation);
-        EXPECT_FALSE(parsed.dwLinkFlags & kLnkHasArguments);
-        EXPECT_EQ("KAVRINTO", parsed.strName);
-        EXPECT_EQ(workingDirectory, parsed.strWorkingDir);
-        EXPECT_EQ(target, parsed.strIconLocation);
-        EXPECT_EQ(0, parsed.nIconIndex);
-        EXPECT_EQ((DWORD)SW_SHOWNORMAL, parsed.dwShowCommand);
-        EXPECT_EQ(0, parsed.wHotKey);
-        EXPECT_TRUE(parsed.dwLinkFlags & kLnkHasLinkInfo);
-        EXPECT_EQ(LinkTargetOf(target), parsed.strLocalBasePath);
-    }
-
-    void ExpectMainProgramAt(const std::string& path)
-    {
-        std::string written;
-        ASSERT_TRUE(ReadFileBytes(path, &written)) << path;
-        EXPECT_EQ(kMainProgramFile.nSize, written.size());
-        EXPECT_TRUE(written == MainProgramBytes()) << path << " differs from payload item 22";
+        harness::ExpectShortcut(ShortcutPath(), target, LinkTargetOf(target), workingDirectory);
     }
 
     CRegistryKeySnapshot m_settings;

@@ -43,6 +43,8 @@
 //   SaveShellLink writes a fixture shortcut. ParseLnkFile (LnkFile.h) parses the file's bytes
 //   with every structure checked: header, ID list, link info (LinkInfoTarget), string data,
 //   extra data blocks.
+// The installation's two results checked one way everywhere (InstallChecks.h): ExpectMainProgramAt
+// (the program byte for byte) and ExpectShortcut (a shortcut through both readers).
 // Two things Wine does that both readers account for: its link object counts a terminating NUL
 // into each string length it writes (ParseLnkFile drops one such NUL), and it keeps the target
 // as a full path, so GetPath and the link info give a doubled backslash folded into one
@@ -51,6 +53,7 @@
 
 #include "tests/support/BuildPayload.h"
 #include "tests/support/Files.h"
+#include "tests/support/InstallChecks.h"
 #include "tests/support/LnkFile.h"
 #include "tests/support/Registry.h"
 #include "tests/support/ShellLink.h"
