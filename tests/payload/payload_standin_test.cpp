@@ -16,6 +16,7 @@
 #include "engine/PayloadWriter.h"
 #include "payload/PayloadTable.h"
 #include "tests/payload/PayloadFiles.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/HarnessFiles.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
@@ -90,41 +91,21 @@ private:
 class CStandinProcess
 {
 public:
-    CStandinProcess() { memset(&m_process, 0, sizeof(m_process)); }
-    ~CStandinProcess()
-    {
-        if (m_process.hProcess == NULL)
-            return;
-        if (::WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
-        {
-            ::TerminateProcess(m_process.hProcess, 255);
-            ::WaitForSingleObject(m_process.hProcess, harness::kExitWaitMs);
-        }
-        ::CloseHandle(m_process.hProcess);
-        ::CloseHandle(m_process.hThread);
-    }
-
     bool Start(const std::string& program, const char* pszCurrentDir = kCurrentDir)
     {
-        STARTUPINFOA startup;
-        memset(&startup, 0, sizeof(startup));
-        startup.cb = sizeof(startup);
-        return ::CreateProcessA(program.c_str(), NULL, NULL, NULL, FALSE, NORMAL_PRIORITY_CLASS,
-                                NULL, pszCurrentDir, &startup, &m_process) != 0;
+        return m_process.Start(program, std::string(), NORMAL_PRIORITY_CLASS, NULL,
+                               pszCurrentDir);
     }
-    DWORD Id() const { return m_process.dwProcessId; }
+    DWORD Id() const { return m_process.Id(); }
     // The exit code once the program has ended; 0xFFFFFFFF if it did not end in time.
     DWORD WaitForExit()
     {
-        if (::WaitForSingleObject(m_process.hProcess, harness::kExitWaitMs) != WAIT_OBJECT_0)
-            return 0xFFFFFFFF;
         DWORD nCode = 0xFFFFFFFF;
-        ::GetExitCodeProcess(m_process.hProcess, &nCode);
-        return nCode;
+        return m_process.WaitForExit(harness::kExitWaitMs, &nCode) ? nCode : 0xFFFFFFFF;
     }
 
 private:
-    PROCESS_INFORMATION m_process;
+    harness::CChildProcess m_process;  // terminated when it still runs at the end
 };
 
 // Starts program with KAVRINTO_STANDIN_EXIT set to pszExit and returns its exit code.

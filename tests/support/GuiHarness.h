@@ -35,7 +35,9 @@
 // (C:\setup-cwd) as its current directory and extra "NAME=value" environment entries (for
 // example "KAVRINTO_STANDIN_EXIT=auto", "KAVRINTO_STANDIN_LOG=C:\\harness-scratch\\standin.log");
 // KAVRINTO_STANDIN_* entries of the test's own environment are never passed on. WaitForExit
-// gives the exit code; Kill ends it; the destructor kills it when still running.
+// gives the exit code; Kill ends it; the destructor kills it when still running. Any other program
+// a test starts is a CChildProcess (ChildProcess.h), the one owner of a started process: Start,
+// WaitForExit, Terminate, and terminated by its destructor when it still runs.
 //
 // The fixture (InstallerTest.h). InstallerTest resets the sandbox in SetUp and TearDown, owns
 // m_installer and offers StartInstallerAndWaitFor(caption, environment), and the way on through
