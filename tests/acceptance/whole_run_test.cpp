@@ -102,18 +102,6 @@ std::string AnsiToUtf8(const std::string& ansi)
     return utf8;
 }
 
-std::vector<std::string> ReadLines(const std::string& path)
-{
-    std::string text;
-    std::vector<std::string> lines;
-    if (!ReadFileBytes(path, &text))
-        return lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 class WholeRunTest : public InstallerTest,
                      public ::testing::WithParamInterface<std::tuple<CFolderRow, CModeRow>>
 {
@@ -148,7 +136,8 @@ protected:
         // The access page comes first; it reacts once the stand-in has ended.
         HWND hAccess = NextToAccessPage(hDriver, kWaitMs);
         ASSERT_TRUE(hAccess != NULL);
-        ASSERT_TRUE(WaitUntil([&] { return ReadLines(standInLog).size() == 1; }, kInstallWaitMs))
+        ASSERT_TRUE(WaitUntil([&] { return ReadStandInLog(standInLog).starts.size() == 1; },
+                              kInstallWaitMs))
             << "the driver setup program did not run once";
         ASSERT_TRUE(WaitUntilResponsive(hAccess))
             << "the access page stayed busy after the driver setup program";
@@ -340,13 +329,13 @@ protected:
 
     void ExpectStandInRanOnce()
     {
-        std::vector<std::string> lines = ReadLines(StandInLog("standin.log"));
-        ASSERT_EQ(lines.size(), 1u);
-        std::string line = lines[0];
-        std::string module = line.substr(0, line.find('\t'));
-        EXPECT_EQ(::lstrcmpiA(module.c_str(), (DriverFolder() + "\\Setup.exe").c_str()), 0)
-            << "the driver setup program ran as " << module;
-        EXPECT_EQ(line.substr(line.rfind('\t') + 1), "complete");
+        CStandInLog log = ReadStandInLog(StandInLog("standin.log"));
+        EXPECT_TRUE(log.bEveryLineEnded);
+        ASSERT_EQ(log.starts.size(), 1u);
+        const CStandInStart& start = log.starts[0];
+        EXPECT_EQ(::lstrcmpiA(start.module.c_str(), (DriverFolder() + "\\Setup.exe").c_str()), 0)
+            << "the driver setup program ran as " << start.module;
+        EXPECT_EQ(start.package, "complete");
     }
 };
 

@@ -20,44 +20,9 @@ std::vector<std::string> StandInEnvironment(const char* pszExit)
     return environment;
 }
 
-static std::vector<std::string> SplitAt(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;)
-    {
-        size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos
-                                                                     : end - start));
-        if (end == std::string::npos)
-            return parts;
-        start = end + 1;
-    }
-}
-
 std::vector<CStandInStart> ReadStandInStarts()
 {
-    std::vector<CStandInStart> starts;
-    std::string log;
-    if (!ReadFileBytes(StandInLogPath(), &log))
-        return starts;
-    std::vector<std::string> lines = SplitAt(log, '\n');
-    for (size_t i = 0; i < lines.size(); ++i)
-    {
-        std::string line = lines[i];
-        if (!line.empty() && line[line.size() - 1] == '\r')
-            line.erase(line.size() - 1);
-        if (line.empty())
-            continue;
-        std::vector<std::string> fields = SplitAt(line, '\t');
-        CStandInStart start;
-        start.module = fields.size() > 0 ? fields[0] : "";
-        start.currentDir = fields.size() > 1 ? fields[1] : "";
-        start.nStartTime = fields.size() > 2 ? _strtoui64(fields[2].c_str(), NULL, 10) : 0;
-        start.package = fields.size() > 3 ? fields[3] : "";
-        starts.push_back(start);
-    }
-    return starts;
+    return ReadStandInLog(StandInLogPath()).starts;
 }
 
 static BOOL CALLBACK CollectVisibleStandIn(HWND hWnd, LPARAM lParam)

@@ -12,8 +12,8 @@
 //       ... ReadStandInStarts(), ExpectDriverPackageIn("D:\\Flash Tool\\Driver") ...
 //   }
 //
-// The stand-in (payload item 21) appends one line per start to kStandInLog when the installer's
-// environment names it in KAVRINTO_STANDIN_LOG; KAVRINTO_STANDIN_EXIT chooses how it ends
+// The stand-in (payload item 21) appends one line per start to StandInLogPath() when the
+// installer's environment names it in KAVRINTO_STANDIN_LOG (see StandInLog.h); KAVRINTO_STANDIN_EXIT chooses how it ends
 // (unset: its window "USB Driver Setup" waits for "Close"; "auto": at once, 0 when the package
 // beside it is complete; a number: at once with that exit code).
 #pragma once
@@ -34,16 +34,10 @@ std::string StandInLogPath();
 // unless pszExit is NULL.
 std::vector<std::string> StandInEnvironment(const char* pszExit);
 
-// One start of the stand-in as its log records it.
-struct CStandInStart
-{
-    std::string module;       // its own module path
-    std::string currentDir;   // its current directory
-    ULONGLONG nStartTime;     // system time as a FILETIME
-    std::string package;      // "complete" or "incomplete"
-};
+using harness::CStandInStart;
 
-// Every start recorded in the log, oldest first; none when there is no log.
+// Every start recorded in the log (harness::ReadStandInLog), oldest first; none when there is
+// no log.
 std::vector<CStandInStart> ReadStandInStarts();
 
 // A visible top-level window of any process captioned "USB Driver Setup"; NULL when none.

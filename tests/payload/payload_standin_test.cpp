@@ -423,18 +423,17 @@ TEST_F(StandinTest, DriverSetupEndsWithZeroBesideACompletePackageAndLogsItsStart
     EXPECT_EQ(RunStandin(PackagePath("Setup.exe"), "auto"), 0u);
     ULONGLONG nAfter = Now();
 
-    std::string text = harness::FileBytes(kLog);
-    ASSERT_TRUE(EndsWith(text, "\r\n"));
-    std::vector<std::string> lines = Split(text.substr(0, text.size() - 2), '\n');
-    ASSERT_EQ(lines.size(), 1u);
-    std::vector<std::string> fields = Split(lines[0], '\t');
-    ASSERT_EQ(fields.size(), 4u) << lines[0];
-    EXPECT_EQ(fields[0], PackagePath("Setup.exe"));
-    EXPECT_EQ(fields[1], kCurrentDir);
-    ULONGLONG nTime = _strtoui64(fields[2].c_str(), NULL, 10);
-    EXPECT_LE(nBefore, nTime);
-    EXPECT_LE(nTime, nAfter);
-    EXPECT_EQ(fields[3], "complete");
+    harness::CStandInLog written = harness::ReadStandInLog(kLog);
+    ASSERT_TRUE(written.bRead);
+    ASSERT_TRUE(written.bEveryLineEnded);
+    ASSERT_EQ(written.starts.size(), 1u);
+    const harness::CStandInStart& start = written.starts[0];
+    ASSERT_EQ(start.nFields, 4u);
+    EXPECT_EQ(start.module, PackagePath("Setup.exe"));
+    EXPECT_EQ(start.currentDir, kCurrentDir);
+    EXPECT_LE(nBefore, start.nStartTime);
+    EXPECT_LE(start.nStartTime, nAfter);
+    EXPECT_EQ(start.package, "complete");
 }
 
 TEST_F(StandinTest, DriverSetupEndsWithOneWhenAFileIsMissingOrOfAnotherSize)
@@ -473,7 +472,10 @@ TEST_F(StandinTest, DriverSetupEndsWithOneWhenAFileIsMissingOrOfAnotherSize)
 
         ASSERT_TRUE(harness::RemovePath(kLog));
         EXPECT_EQ(RunStandin(PackagePath("Setup.exe"), "auto"), 1u);
-        EXPECT_TRUE(EndsWith(harness::FileBytes(kLog), "\tincomplete\r\n"));
+        harness::CStandInLog written = harness::ReadStandInLog(kLog);
+        EXPECT_TRUE(written.bEveryLineEnded);
+        ASSERT_EQ(written.starts.size(), 1u);
+        EXPECT_EQ(written.starts[0].package, "incomplete");
 
         ASSERT_TRUE(harness::RemovePath(path));
         for (int item = 0; item < kPayloadItemCount; ++item)
@@ -495,11 +497,11 @@ TEST_F(StandinTest, DriverSetupEndsWithTheCodeGivenInTheEnvironment)
     EXPECT_EQ(RunStandin(PackagePath("Setup.exe"), "0"), 0u);
     EXPECT_EQ(RunStandin(PackagePath("Setup.exe"), "4294967295"), 4294967295u);
     // Every start is logged, whatever it ends with.
-    std::string text = harness::FileBytes(kLog);
-    std::vector<std::string> lines = Split(text.substr(0, text.size() - 2), '\n');
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(EndsWith(lines[0], "\tcomplete\r"));
-    EXPECT_TRUE(EndsWith(lines[1], "\tincomplete\r"));
+    harness::CStandInLog written = harness::ReadStandInLog(kLog);
+    EXPECT_TRUE(written.bEveryLineEnded);
+    ASSERT_EQ(written.starts.size(), 3u);
+    EXPECT_EQ(written.starts[0].package, "complete");
+    EXPECT_EQ(written.starts[1].package, "incomplete");
 }
 
 TEST_F(StandinTest, DriverSetupShowsWhatItFoundUntilClose)

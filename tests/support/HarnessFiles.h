@@ -43,6 +43,8 @@
 //   SaveShellLink writes a fixture shortcut. ParseLnkFile (LnkFile.h) parses the file's bytes
 //   with every structure checked: header, ID list, link info (LinkInfoTarget), string data,
 //   extra data blocks.
+// The driver setup stand-in's log (StandInLog.h): ReadStandInLog, one CStandInStart per start.
+//
 // The installation's two results checked one way everywhere (InstallChecks.h): ExpectMainProgramAt
 // (the program byte for byte) and ExpectShortcut (a shortcut through both readers).
 // Two things Wine does that both readers account for: its link object counts a terminating NUL
@@ -57,3 +59,4 @@
 #include "tests/support/LnkFile.h"
 #include "tests/support/Registry.h"
 #include "tests/support/ShellLink.h"
+#include "tests/support/StandInLog.h"
