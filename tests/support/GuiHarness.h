@@ -82,6 +82,7 @@
 #include "tests/support/HarnessFiles.h"
 #include "tests/support/InstallerProcess.h"
 #include "tests/support/InstallerTest.h"
+#include "tests/support/KeysAndCloseRequests.h"
 #include "tests/support/PageControls.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
