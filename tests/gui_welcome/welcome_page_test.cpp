@@ -135,11 +135,15 @@ TEST_F(WelcomePageTest, ExitEndsTheProcessWithCodeZeroAndKeepsTheSettings)
 TEST_F(WelcomePageTest, BrowserOpensWithItsCaptionAtItsPlace)
 {
     StartWelcomePage();
-    HWND hBrowser = OpenBrowser();
-    ASSERT_TRUE(hBrowser != NULL);
+    ASSERT_TRUE(ClickButton(m_hPage, kWelcomeBrowse));
+    // Found as the one other window, so that its caption is checked, not assumed.
+    HWND hBrowser = WaitForOtherVisibleWindow(m_installer.Id(), m_hPage);
+    ASSERT_TRUE(hBrowser != NULL) << "the folder browser did not open";
 
     // "폴더 선택" (folder selection) in code page 949.
-    EXPECT_EQ(Caption(hBrowser), "\xc6\xfa\xb4\xf5\x20\xbc\xb1\xc5\xc3");
+    const std::string caption = "\xc6\xfa\xb4\xf5\x20\xbc\xb1\xc5\xc3";
+    EXPECT_TRUE(WaitUntil([&] { return Caption(hBrowser) == caption; }))
+        << "the browser's caption is \"" << Caption(hBrowser) << "\"";
     // The callback moves the browser once it is initialised.
     EXPECT_TRUE(WaitUntil([&] {
         RECT rect = WindowRect(hBrowser);
