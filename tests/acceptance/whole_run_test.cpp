@@ -325,6 +325,31 @@ protected:
         EXPECT_EQ(shortcut.hrResolve, S_OK);
         EXPECT_TRUE(FilesEqual(shortcut.strPath, PayloadFilePath(kMainProgramFile.pszName)))
             << "the shortcut's target " << shortcut.strPath << " is not the program";
+        KeepShortcutForTheHost();
+    }
+
+    // The host path of this run's copy of the shortcut, without ".lnk" or ".expected".
+    std::string KeptShortcutName() const
+    {
+        return GetEnv("KAVRINTO_SHORTCUTS_DIR") + "/" + Folder().pszName + "_" + Mode().pszName;
+    }
+
+    // A copy of the shortcut and what it must hold, for the host's own reader (lnkinfo, in the
+    // test lnkinfo_check): $KAVRINTO_SHORTCUTS_DIR/<run>.lnk and <run>.expected, one
+    // "Field: value" line per field as lnkinfo prints it, the texts in UTF-8.
+    void KeepShortcutForTheHost()
+    {
+        ASSERT_FALSE(GetEnv("KAVRINTO_SHORTCUTS_DIR").empty())
+            << "KAVRINTO_SHORTCUTS_DIR is not set";
+        std::string name = KeptShortcutName();
+        std::string expected = "Local path: " + AnsiToUtf8(ProgramPath()) + "\n" +
+                               "Description: KAVRINTO\n" +
+                               "Working directory: " + AnsiToUtf8(InstallFolder()) + "\n" +
+                               "Icon location: " + AnsiToUtf8(ProgramPath()) + "\n" +
+                               "Icon index: 0\n" + "Hot Key value: 0\n";
+        ASSERT_TRUE(::CopyFileA(DesktopShortcutPath().c_str(),
+                                UnixPathToWindows(name + ".lnk").c_str(), FALSE));
+        ASSERT_TRUE(WriteFileBytes(UnixPathToWindows(name + ".expected"), expected));
     }
 
     void ExpectStandInRanOnce()
@@ -341,6 +366,9 @@ protected:
 
 TEST_P(WholeRunTest, LeavesExactlyTheInstallationBehind)
 {
+    // What an earlier run of this row kept for the host goes first.
+    ::DeleteFileA(UnixPathToWindows(KeptShortcutName() + ".lnk").c_str());
+    ::DeleteFileA(UnixPathToWindows(KeptShortcutName() + ".expected").c_str());
     ASSERT_NO_FATAL_FAILURE(PrepareRow());
     CPrefixSnapshot before = TakePrefixSnapshot();
 
