@@ -66,10 +66,12 @@
 //   with WM_NULL and a short timeout whether the page's thread handles messages;
 //   WaitUntilResponsive(page) waits until it does.
 //
-// Wine under Xvfb without a window manager: hiding a window (a page's hand-off, the folder
-// browser closing) keeps the installer's thread busy for about 2 s while Wine waits for a window
-// manager that never answers. The window is reported hidden at once; messages sent to the
-// installer (WM_GETTEXT, IsResponsive) are answered only after that pause, so wait for them.
+// Every test program runs in Wine's virtual desktop on a display of its own (scripts/run-test).
+// Outside it, on a bare Xvfb without a window manager, hiding a window (a page's hand-off, the
+// folder browser closing) keeps the installer's thread busy for about 2 s while Wine waits for a
+// window manager that never answers: the window is reported hidden at once, but messages sent to
+// the installer (WM_GETTEXT, IsResponsive) are answered only after that pause. Wait for them
+// either way.
 // Files and folders with Korean names cannot be made in the prefix while the host has no
 // ko_KR.UTF-8 locale installed (CreateDirectory fails with ERROR_FILE_NOT_FOUND).
 //
