@@ -78,7 +78,7 @@ protected:
                                   StoredText(m_desktop)));
         ASSERT_FALSE(IsFile("C:\\KAVRINTO.LNK"));
         ASSERT_FALSE(IsFile("D:\\KAVRINTO.LNK"));
-        ASSERT_EQ(kMainProgramFile.nSize, g_payloadTable[kMainProgramItem].nLength);
+        ASSERT_EQ(g_payloadTable[kMainProgramItem].nLength, kMainProgramFile.nSize);
         // The program checks compare with the build's payload folder: it holds what the engine
         // carries.
         ASSERT_TRUE(FileBytes(PayloadFilePath(kMainProgramFile.pszName)) == MainProgramBytes());
@@ -96,8 +96,8 @@ protected:
 
     void SetFilePath(const std::string& folder)
     {
-        ASSERT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue,
-                                  folder.c_str()));
+        ASSERT_EQ(WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue,
+                               folder.c_str()), 1);
     }
 
     std::string ShortcutPath() const { return m_desktop + "\\KAVRINTO.LNK"; }
@@ -262,7 +262,7 @@ TEST_F(MainProgramTest, ProgramInUseStaysAsItWasAndShortcutIsWritten)
     InstallMainProgram(folder.c_str());
     CloseHandle(hHeld);
 
-    EXPECT_EQ(oldProgram, FileBytes(program));
+    EXPECT_EQ(FileBytes(program), oldProgram);
     ExpectShortcut(program, folder);
 }
 
@@ -328,7 +328,7 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
             ++nEntries;
         while (FindNextFileA(hFind, &found));
         FindClose(hFind);
-        EXPECT_EQ(2, nEntries) << "only . and .. in the 247-character folder";
+        EXPECT_EQ(nEntries, 2) << "only . and .. in the 247-character folder";
         EXPECT_FALSE(IsFile(m_root + "\\KAVRINTO.exe"));
         EXPECT_FALSE(IsFile("C:\\KAVRINTO\\KAVRINTO.exe"));
         EXPECT_FALSE(IsFile(ShortcutPath()));
@@ -343,7 +343,7 @@ TEST_F(MainProgramTest, NoDesktopFolderMakesNoShortcut)
     ASSERT_TRUE(MakeFolders(current));
     SetFilePath(folder);
     char szWindows[MAX_PATH];
-    ASSERT_NE(0u, GetWindowsDirectoryA(szWindows, sizeof(szWindows)));
+    ASSERT_NE(GetWindowsDirectoryA(szWindows, sizeof(szWindows)), 0u);
     struct DesktopCase
     {
         const char* pszName;
@@ -408,7 +408,7 @@ TEST_F(MainProgramTest, ComInitialisationIsBalanced)
     ASSERT_TRUE(hThread != NULL);
     WaitForSingleObject(hThread, INFINITE);
     CloseHandle(hThread);
-    ASSERT_EQ(S_OK, hrFresh);
+    ASSERT_EQ(hrFresh, S_OK);
 
     const std::string folder = m_root + "\\Com";
     ASSERT_TRUE(MakeFolders(folder));
@@ -439,28 +439,28 @@ TEST_F(MainProgramTest, ComInitialisationIsBalanced)
         }
 
         // Uninitialised before, as a fresh thread.
-        ASSERT_EQ(hrFresh, CoInitialize(NULL));
+        ASSERT_EQ(CoInitialize(NULL), hrFresh);
         CoUninitialize();
         InstallMainProgram(folder.c_str());
         HRESULT hrAfter = CoInitialize(NULL);
         if (SUCCEEDED(hrAfter))
             CoUninitialize();
-        EXPECT_EQ(hrFresh, hrAfter);
+        EXPECT_EQ(hrAfter, hrFresh);
 
         // The caller's own single-threaded apartment survives the call.
-        ASSERT_EQ(S_OK, CoInitialize(NULL));
+        ASSERT_EQ(CoInitialize(NULL), S_OK);
         InstallMainProgram(folder.c_str());
         hrAfter = CoInitialize(NULL);
-        EXPECT_EQ(S_FALSE, hrAfter);
+        EXPECT_EQ(hrAfter, S_FALSE);
         if (SUCCEEDED(hrAfter))
             CoUninitialize();
         CoUninitialize();
 
         // A multithreaded apartment: CoInitialize fails inside and must not be balanced.
-        ASSERT_EQ(S_OK, CoInitializeEx(NULL, COINIT_MULTITHREADED));
+        ASSERT_EQ(CoInitializeEx(NULL, COINIT_MULTITHREADED), S_OK);
         InstallMainProgram(folder.c_str());
         hrAfter = CoInitializeEx(NULL, COINIT_MULTITHREADED);
-        EXPECT_EQ(S_FALSE, hrAfter);
+        EXPECT_EQ(hrAfter, S_FALSE);
         if (SUCCEEDED(hrAfter))
             CoUninitialize();
         CoUninitialize();
@@ -468,7 +468,7 @@ TEST_F(MainProgramTest, ComInitialisationIsBalanced)
         hrAfter = CoInitialize(NULL);
         if (SUCCEEDED(hrAfter))
             CoUninitialize();
-        EXPECT_EQ(hrFresh, hrAfter);
+        EXPECT_EQ(hrAfter, hrFresh);
     }
     EXPECT_TRUE(IsFile(ShortcutPath()));
 }

@@ -67,26 +67,26 @@ TEST_F(SettingsStoreTest, WriteStoresRegSzWithTerminatorAndReadsBack)
     {
         const std::string& text = texts[i];
         SCOPED_TRACE("text of " + std::to_string(text.size()) + " bytes: " + text.substr(0, 20));
-        EXPECT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value", text.c_str()));
+        EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value", text.c_str()), 1);
 
         CRegValue stored = ReadRegValue(HKEY_CURRENT_USER, kTestKey, "Value");
         ASSERT_TRUE(stored.bExists);
-        EXPECT_EQ((DWORD)REG_SZ, stored.dwType);
-        EXPECT_EQ(StoredText(text), stored.strData);
+        EXPECT_EQ(stored.dwType, (DWORD)REG_SZ);
+        EXPECT_EQ(stored.strData, StoredText(text));
 
         GuardedRead read = ReadGuarded(HKEY_CURRENT_USER, kTestKey, "Value", "dflt", MAX_PATH);
-        EXPECT_EQ(1, read.nResult);
-        EXPECT_EQ(text, read.text);
+        EXPECT_EQ(read.nResult, 1);
+        EXPECT_EQ(read.text, text);
         EXPECT_TRUE(read.bGuardIntact);
     }
 }
 
 TEST_F(SettingsStoreTest, WriteReplacesTheValue)
 {
-    EXPECT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value", "first value"));
-    EXPECT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value", "2nd"));
-    EXPECT_EQ(StoredText("2nd"), ReadRegValue(HKEY_CURRENT_USER, kTestKey, "Value").strData);
-    EXPECT_EQ(1u, RegValueCount(HKEY_CURRENT_USER, kTestKey));
+    EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value", "first value"), 1);
+    EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value", "2nd"), 1);
+    EXPECT_EQ(ReadRegValue(HKEY_CURRENT_USER, kTestKey, "Value").strData, StoredText("2nd"));
+    EXPECT_EQ(RegValueCount(HKEY_CURRENT_USER, kTestKey), 1u);
 }
 
 TEST_F(SettingsStoreTest, ReadOfMissingKeyCreatesItEmptyAndGivesDefault)
@@ -94,10 +94,10 @@ TEST_F(SettingsStoreTest, ReadOfMissingKeyCreatesItEmptyAndGivesDefault)
     ASSERT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kTestKey));
     GuardedRead read = ReadGuarded(HKEY_CURRENT_USER, kTestKey, "FilePath", "C:\\KAVRINTO",
                                    MAX_PATH);
-    EXPECT_EQ(0, read.nResult);
-    EXPECT_EQ("C:\\KAVRINTO", read.text);
+    EXPECT_EQ(read.nResult, 0);
+    EXPECT_EQ(read.text, "C:\\KAVRINTO");
     EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, kTestKey));
-    EXPECT_EQ(0u, RegValueCount(HKEY_CURRENT_USER, kTestKey));
+    EXPECT_EQ(RegValueCount(HKEY_CURRENT_USER, kTestKey), 0u);
 }
 
 TEST_F(SettingsStoreTest, UnopenableKeyGivesDefaultAndWriteFails)
@@ -105,14 +105,14 @@ TEST_F(SettingsStoreTest, UnopenableKeyGivesDefaultAndWriteFails)
     // A root handle that names no key: the key cannot be opened or created.
     HKEY hBogusRoot = (HKEY)(ULONG_PTR)0x7654321;
     GuardedRead read = ReadGuarded(hBogusRoot, kTestKey, "FilePath", "dflt", MAX_PATH);
-    EXPECT_EQ(0, read.nResult);
-    EXPECT_EQ("dflt", read.text);
+    EXPECT_EQ(read.nResult, 0);
+    EXPECT_EQ(read.text, "dflt");
     read = ReadGuarded(hBogusRoot, kTestKey, "FilePath", std::string(MAX_PATH, 'd'), MAX_PATH);
-    EXPECT_EQ(0, read.nResult);
+    EXPECT_EQ(read.nResult, 0);
     EXPECT_TRUE(read.bTerminated);
-    EXPECT_EQ("", read.text);
+    EXPECT_EQ(read.text, "");
     EXPECT_TRUE(read.bGuardIntact);
-    EXPECT_EQ(0, WriteSetting(hBogusRoot, kTestKey, "FilePath", "C:\\KAVRINTO"));
+    EXPECT_EQ(WriteSetting(hBogusRoot, kTestKey, "FilePath", "C:\\KAVRINTO"), 0);
 }
 
 // Stored data of every shape: the buffer always ends up a terminated string within its size, the
@@ -159,9 +159,9 @@ TEST_F(SettingsStoreTest, ReadTakesStoredBytesAsTextWithinTheBuffer)
         SCOPED_TRACE(c.pszName);
         ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kTestKey, "Value", c.dwType, c.data));
         GuardedRead read = ReadGuarded(HKEY_CURRENT_USER, kTestKey, "Value", "dflt", c.cbBuffer);
-        EXPECT_EQ(c.nResult, read.nResult);
+        EXPECT_EQ(read.nResult, c.nResult);
         EXPECT_TRUE(read.bTerminated);
-        EXPECT_EQ(c.text, read.text);
+        EXPECT_EQ(read.text, c.text);
         EXPECT_TRUE(read.bGuardIntact);
     }
 }
@@ -190,8 +190,8 @@ TEST_F(SettingsStoreTest, DefaultThatDoesNotFitLeavesEmptyString)
             SCOPED_TRACE(bValueTooLong ? "value too long" : "value missing");
             if (bValueTooLong)
             {
-                ASSERT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value",
-                                          std::string(300, 'v').c_str()));
+                ASSERT_EQ(WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value",
+                                       std::string(300, 'v').c_str()), 1);
             }
             else
             {
@@ -199,9 +199,9 @@ TEST_F(SettingsStoreTest, DefaultThatDoesNotFitLeavesEmptyString)
             }
             GuardedRead read =
                 ReadGuarded(HKEY_CURRENT_USER, kTestKey, "Value", defaultValue, c.cbBuffer);
-            EXPECT_EQ(0, read.nResult);
+            EXPECT_EQ(read.nResult, 0);
             EXPECT_TRUE(read.bTerminated);
-            EXPECT_EQ(c.bFits ? defaultValue : std::string(), read.text);
+            EXPECT_EQ(read.text, c.bFits ? defaultValue : std::string());
             EXPECT_TRUE(read.bGuardIntact);
         }
     }
@@ -232,31 +232,31 @@ protected:
 TEST_F(SettingsKeyTest, ReadCreatesKeyInItsOwnLetterCase)
 {
     char szBuffer[MAX_PATH];
-    EXPECT_EQ(0, ReadSettingWithDefault(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue,
-                                        "C:\\KAVRINTO", szBuffer, sizeof(szBuffer)));
-    EXPECT_STREQ("C:\\KAVRINTO", szBuffer);
-    EXPECT_EQ("KAVRINTO", StoredSettingsKeyName());
-    EXPECT_EQ(0u, RegValueCount(HKEY_CURRENT_USER, kSettingsKey));
+    EXPECT_EQ(ReadSettingWithDefault(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue,
+                                     "C:\\KAVRINTO", szBuffer, sizeof(szBuffer)), 0);
+    EXPECT_STREQ(szBuffer, "C:\\KAVRINTO");
+    EXPECT_EQ(StoredSettingsKeyName(), "KAVRINTO");
+    EXPECT_EQ(RegValueCount(HKEY_CURRENT_USER, kSettingsKey), 0u);
 
     // The welcome page's form of the name reaches the same key and keeps its case.
-    EXPECT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue,
-                              "D:\\KAVRINTO"));
-    EXPECT_EQ("KAVRINTO", StoredSettingsKeyName());
-    EXPECT_EQ(1, ReadSettingWithDefault(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue,
-                                        "C:\\KAVRINTO", szBuffer, sizeof(szBuffer)));
-    EXPECT_STREQ("D:\\KAVRINTO", szBuffer);
+    EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue,
+                           "D:\\KAVRINTO"), 1);
+    EXPECT_EQ(StoredSettingsKeyName(), "KAVRINTO");
+    EXPECT_EQ(ReadSettingWithDefault(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue,
+                                     "C:\\KAVRINTO", szBuffer, sizeof(szBuffer)), 1);
+    EXPECT_STREQ(szBuffer, "D:\\KAVRINTO");
 }
 
 TEST_F(SettingsKeyTest, WelcomePageWriteFirstNamesKeyInItsLetterCase)
 {
-    EXPECT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, ""));
-    EXPECT_EQ("Kavrinto", StoredSettingsKeyName());
-    EXPECT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kModeValue, "1"));
-    EXPECT_EQ("Kavrinto", StoredSettingsKeyName());
-    EXPECT_EQ(2u, RegValueCount(HKEY_CURRENT_USER, kSettingsKey));
-    EXPECT_EQ(StoredText(""),
-              ReadRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue).strData);
-    EXPECT_EQ(StoredText("1"), ReadRegValue(HKEY_CURRENT_USER, kSettingsKey, kModeValue).strData);
+    EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, ""), 1);
+    EXPECT_EQ(StoredSettingsKeyName(), "Kavrinto");
+    EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kModeValue, "1"), 1);
+    EXPECT_EQ(StoredSettingsKeyName(), "Kavrinto");
+    EXPECT_EQ(RegValueCount(HKEY_CURRENT_USER, kSettingsKey), 2u);
+    EXPECT_EQ(ReadRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue).strData,
+              StoredText(""));
+    EXPECT_EQ(ReadRegValue(HKEY_CURRENT_USER, kSettingsKey, kModeValue).strData, StoredText("1"));
 }
 
 // The desktop folder lookup reads the shell's "Shell Folders" key; the whole key is saved and
@@ -277,7 +277,7 @@ protected:
         const char* pszEnd = (const char*)memchr(szOut, '\0', MAX_PATH);
         EXPECT_TRUE(pszEnd != NULL);
         for (size_t i = MAX_PATH; i < sizeof(szOut); ++i)
-            EXPECT_EQ(kGuardByte, (BYTE)szOut[i]);
+            EXPECT_EQ((BYTE)szOut[i], kGuardByte);
         pResult->assign(szOut, pszEnd != NULL ? pszEnd - szOut : 0);
         return bFound;
     }
@@ -290,11 +290,11 @@ TEST_F(DesktopFolderTest, PresentKeyGivesDesktopWithOneBackslash)
     ASSERT_TRUE(desktop.bExists);
     std::string folder(desktop.strData.c_str());
     ASSERT_FALSE(folder.empty());
-    ASSERT_NE('\\', folder[folder.size() - 1]);
+    ASSERT_NE(folder[folder.size() - 1], '\\');
 
     std::string result;
     EXPECT_TRUE(LookUp(&result));
-    EXPECT_EQ(folder + "\\", result);
+    EXPECT_EQ(result, folder + "\\");
 }
 
 TEST_F(DesktopFolderTest, MissingKeyOrValueGivesNoFolder)
@@ -302,11 +302,11 @@ TEST_F(DesktopFolderTest, MissingKeyOrValueGivesNoFolder)
     std::string result;
     ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop"));
     EXPECT_FALSE(LookUp(&result));
-    EXPECT_EQ("", result);
+    EXPECT_EQ(result, "");
 
     ASSERT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, kShellFoldersKey));
     EXPECT_FALSE(LookUp(&result));
-    EXPECT_EQ("", result);
+    EXPECT_EQ(result, "");
     // Only opened, never created.
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kShellFoldersKey));
 }
@@ -341,8 +341,8 @@ TEST_F(DesktopFolderTest, FolderMustLeaveRoomForShortcutName)
         ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", c.dwType,
                                   c.data));
         std::string result;
-        EXPECT_EQ(c.bFound, LookUp(&result));
-        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(LookUp(&result), c.bFound);
+        EXPECT_EQ(result, c.result);
     }
 }
 
