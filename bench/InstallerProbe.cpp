@@ -1,11 +1,14 @@
 // The benchmark's probe: runs our installer and the NSIS comparison installer in turn, each as a
-// scripted install with the default folder, and writes one line of measurements per run.
+// scripted install with the default folder, and the floor program (one dialog, no install), and
+// writes one line of measurements per run.
 //
 //   InstallerProbe.exe RESULTS.tsv RUNS WARMUPS OURS.exe NSIS.exe PAYLOAD_FOLDER STANDIN_LOG
+//                      FLOOR.exe
 //
-// Order: WARMUPS runs of each (ours, NSIS, ...), then RUNS of each, alternating. Before every run
+// Order: WARMUPS runs of each (ours, NSIS, floor, ...), then RUNS of each, alternating. Before every run
 // the install is cleared; after it, it is checked (files, settings, shortcut, and one more start
-// of the driver setup stand-in in its log). Per run, from just before CreateProcess
+// of the driver setup stand-in in its log); the floor program installs nothing and is only
+// started, timed and ended from its dialog. Per run, from just before CreateProcess
 // (QueryPerformanceCounter):
 //   first page  the first visible top-level window of the process
 //   install     the completion page, after clicking through the pages as a user would
@@ -44,6 +47,7 @@ struct CInstaller
     const char* pszLabel;
     std::string path;
     std::vector<CStep> steps;
+    bool bInstalls;  // false for the floor program: no install to check
 };
 
 struct CRunResult
@@ -58,7 +62,7 @@ struct CRunResult
 
 CInstaller OurInstaller(const std::string& path)
 {
-    CInstaller installer = { "ours", path, std::vector<CStep>() };
+    CInstaller installer = { "ours", path, std::vector<CStep>(), true };
     CStep welcome = { probe::CWindowMatch("KAVRINTO Setup - Welcome!!"), 1002 };
     CStep driver = { probe::CWindowMatch("KAVRINTO - Driver Setup"), 1002 };
     CStep access = { probe::CWindowMatch("KAVRINTO - Password"), 1005 };
@@ -74,12 +78,21 @@ CInstaller OurInstaller(const std::string& path)
 // reads "Close" on the completed page.
 CInstaller NsisInstaller(const std::string& path)
 {
-    CInstaller installer = { "nsis", path, std::vector<CStep>() };
+    CInstaller installer = { "nsis", path, std::vector<CStep>(), true };
     CStep folder = { probe::CWindowMatch(" Setup: Installation Folder", true), IDOK };
     CStep done = { probe::CWindowMatch(" Setup: Completed", true), IDOK };
     installer.steps.push_back(folder);
     installer.steps.push_back(done);
     return installer;
+}
+
+// The floor program: its one dialog, ended by "OK".
+CInstaller FloorProgram(const std::string& path)
+{
+    CInstaller floor = { "floor", path, std::vector<CStep>(), false };
+    CStep dialog = { probe::CWindowMatch("Benchmark floor"), IDOK };
+    floor.steps.push_back(dialog);
+    return floor;
 }
 
 std::string FolderOf(const std::string& path)
@@ -223,6 +236,8 @@ bool RunOnce(const CInstaller& installer, const std::string& payloadFolder,
         pResult->problem = "the installer ended with a nonzero exit code";
         return false;
     }
+    if (!installer.bInstalls)
+        return true;
     if (CountLogLines(logPath, &lastLine) != nStartsBefore + 1)
         pResult->problem = "the driver setup program was not started exactly once";
     else if (lastLine.size() < 9 || lastLine.compare(lastLine.size() - 9, 9, "\tcomplete") != 0)
@@ -253,15 +268,17 @@ void WriteResult(FILE* pResults, const CInstaller& installer, int nRun, bool bWa
 
 int main(int argc, char** argv)
 {
-    if (argc != 8)
+    if (argc != 9)
     {
         fprintf(stderr, "usage: InstallerProbe RESULTS.tsv RUNS WARMUPS OURS.exe NSIS.exe "
-                        "PAYLOAD_FOLDER STANDIN_LOG\n");
+                        "PAYLOAD_FOLDER STANDIN_LOG FLOOR.exe\n");
         return 2;
     }
     int nRuns = atoi(argv[2]);
     int nWarmups = atoi(argv[3]);
-    CInstaller installers[2] = { OurInstaller(argv[4]), NsisInstaller(argv[5]) };
+    const int kInstallerCount = 3;
+    CInstaller installers[kInstallerCount] = { OurInstaller(argv[4]), NsisInstaller(argv[5]),
+                                               FloorProgram(argv[8]) };
     std::string payloadFolder = argv[6];
     std::string logPath = argv[7];
 
@@ -282,7 +299,7 @@ int main(int argc, char** argv)
     {
         bool bWarmup = nRound < nWarmups;
         int nRun = bWarmup ? nRound + 1 : nRound - nWarmups + 1;
-        for (int i = 0; i < 2 && bAllOk; ++i)
+        for (int i = 0; i < kInstallerCount && bAllOk; ++i)
         {
             CRunResult result;
             bAllOk = RunOnce(installers[i], payloadFolder, logPath, &result);

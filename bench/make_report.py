@@ -1,7 +1,8 @@
 """Turns the probe's measurements into the benchmark's table: medians, ratio ours/NSIS, targets.
 
     make_report.py --results results.tsv --ours KAVRINTOSetup.exe --nsis nsis-setup.exe
-                   --nsis-unicode nsis-setup-unicode.exe --payload DIR --runs 7 --warmups 1
+                   --nsis-unicode nsis-setup-unicode.exe --floor FloorDialog.exe --payload DIR
+                   --runs 7 --warmups 1
                    --environment "..." --output benchmark.md
 
 Prints the Markdown to stdout and writes it to --output. Exit status 1 when a run is missing or
@@ -71,7 +72,7 @@ def build_report(args):
     for r in runs:
         if r["check"] != "ok":
             problems.append(f"{r['installer']} run {r['run']} (warm-up {r['warmup']}): {r['check']}")
-    for label in ("ours", "nsis"):
+    for label in ("ours", "nsis", "floor"):
         count = sum(1 for r in measured if r["installer"] == label and r["check"] == "ok")
         if count != args.runs:
             problems.append(f"{label}: {count} of {args.runs} measured runs completed")
@@ -89,6 +90,7 @@ def build_report(args):
     ours_size = os.path.getsize(args.ours)
     nsis_size = os.path.getsize(args.nsis)
     unicode_size = os.path.getsize(args.nsis_unicode)
+    floor_size = os.path.getsize(args.floor)
     ours_image = pefile.PE(args.ours, fast_load=False)
     bitmap = resource_size(ours_image, RT_BITMAP, WELCOME_BITMAP_ID)
     nsis_image = pefile.PE(args.nsis, fast_load=True)
@@ -100,6 +102,8 @@ def build_report(args):
     overhead_limit = nsis_overhead / 2
 
     first = (median("ours", "first_page_ms"), median("nsis", "first_page_ms"))
+    floor_first = median("floor", "first_page_ms")
+    floor_peak = median("floor", "peak_working_set")
     install = (median("ours", "install_ms"), median("nsis", "install_ms"))
     peak = (median("ours", "peak_working_set"), median("nsis", "peak_working_set"))
 
@@ -118,7 +122,7 @@ def build_report(args):
     add("")
     add(f"{args.environment}")
     add("")
-    add(f"Medians of {args.runs} runs of each installer, alternating (ours, NSIS, ours, ...), "
+    add(f"Medians of {args.runs} runs of each installer, alternating (ours, NSIS, floor, ...), "
         f"after {args.warmups} warm-up run(s) of each. Both install the same {PAYLOAD_FILES} "
         f"payload files ({PAYLOAD_BYTES:,} bytes) into C:\\KAVRINTO, run the driver setup "
         f"stand-in (KAVRINTO_STANDIN_EXIT=auto, so it ends at once), store the two HKCU values "
@@ -144,6 +148,23 @@ def build_report(args):
         f"{fmt_ms(install[1])} | {ratio(*install)} | no slower than NSIS | {mark(met_install)} |")
     add(f"| Peak working set of the installer process (median) | {fmt_kib(peak[0])} | "
         f"{fmt_kib(peak[1])} | {ratio(*peak)} | below NSIS | {mark(met_peak)} |")
+    add("")
+    add("### Beside the floor")
+    add("")
+    add("The floor is a minimal dialog program of our own (bench/FloorDialog.cpp): one dialog "
+        "from a template of the pages' size, style and font, with `DialogBoxParamA` and no "
+        "framework layer, built with the installer's options, started and ended by the same "
+        "probe in the same rounds. It is the limit the installer can approach under Wine.")
+    add("")
+    add("| Measure | Ours | NSIS | Floor | Ours − floor |")
+    add("|---|---:|---:|---:|---:|")
+    add(f"| File size | {fmt_bytes(ours_size)} B | {fmt_bytes(nsis_size)} B | "
+        f"{fmt_bytes(floor_size)} B | {fmt_bytes(ours_size - floor_size)} B |")
+    add(f"| Start to first window visible (median) | {fmt_ms(first[0])} | {fmt_ms(first[1])} | "
+        f"{fmt_ms(floor_first)} | {fmt_ms(first[0] - floor_first)} |")
+    add(f"| Peak working set (median; ours and NSIS after a whole install, the floor with its "
+        f"dialog up) | {fmt_kib(peak[0])} | {fmt_kib(peak[1])} | {fmt_kib(floor_peak)} | "
+        f"{fmt_kib(peak[0] - floor_peak)} |")
     add("")
 
     add("## Where the bytes go")
@@ -204,7 +225,8 @@ def build_report(args):
     add("## Runs")
     add("")
     add("Pages visible at: ours the welcome, driver, access and completion pages; NSIS its "
-        "directory page and its completed page, all from the process start.")
+        "directory page and its completed page; the floor its one dialog (its \"whole install\" "
+        "is that dialog too), all from the process start.")
     add("")
     add("| Installer | Run | First page | Whole install | Pages visible at (ms) | "
         "Peak working set | Check |")
@@ -235,6 +257,7 @@ def main():
     parser.add_argument("--ours", required=True)
     parser.add_argument("--nsis", required=True)
     parser.add_argument("--nsis-unicode", required=True)
+    parser.add_argument("--floor", required=True)
     parser.add_argument("--payload", required=True)
     parser.add_argument("--runs", type=int, required=True)
     parser.add_argument("--warmups", type=int, required=True)

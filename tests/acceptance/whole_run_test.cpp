@@ -102,18 +102,6 @@ std::string AnsiToUtf8(const std::string& ansi)
     return utf8;
 }
 
-std::vector<std::string> ReadLines(const std::string& path)
-{
-    std::string text;
-    std::vector<std::string> lines;
-    if (!ReadFileBytes(path, &text))
-        return lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 class WholeRunTest : public InstallerTest,
                      public ::testing::WithParamInterface<std::tuple<CFolderRow, CModeRow>>
 {
@@ -148,7 +136,8 @@ protected:
         // The access page comes first; it reacts once the stand-in has ended.
         HWND hAccess = NextToAccessPage(hDriver, kWaitMs);
         ASSERT_TRUE(hAccess != NULL);
-        ASSERT_TRUE(WaitUntil([&] { return ReadLines(standInLog).size() == 1; }, kInstallWaitMs))
+        ASSERT_TRUE(WaitUntil([&] { return ReadStandInLog(standInLog).starts.size() == 1; },
+                              kInstallWaitMs))
             << "the driver setup program did not run once";
         ASSERT_TRUE(WaitUntilResponsive(hAccess))
             << "the access page stayed busy after the driver setup program";
@@ -289,14 +278,18 @@ protected:
     {
         for (int i = 0; i <= kDriverPackageFileCount; ++i)
         {
-            std::string name = i < kDriverPackageFileCount ? kDriverPackageFiles[i].pszName
-                                                           : kMainProgramFile.pszName;
-            std::string path = (i < kDriverPackageFileCount ? DriverFolder() : InstallFolder()) +
-                               "\\" + name;
+            bool bProgram = i == kDriverPackageFileCount;
+            std::string name = bProgram ? kMainProgramFile.pszName : kDriverPackageFiles[i].pszName;
+            std::string path = (bProgram ? InstallFolder() : DriverFolder()) + "\\" + name;
             CPrefixSnapshot::const_iterator found = after.find(AnsiToUtf8(path));
             ASSERT_TRUE(found != after.end()) << path << " is missing";
             // The name as the folder lists it, letter case included.
             EXPECT_EQ(found->first, AnsiToUtf8(path));
+            if (bProgram)
+            {
+                ExpectMainProgramAt(path);
+                continue;
+            }
             EXPECT_TRUE(FilesEqual(path, PayloadFilePath(name)))
                 << path << " does not hold the bytes of the build's " << name << " ("
                 << FileSize(path) << " bytes, the build's " << FileSize(PayloadFilePath(name))
@@ -324,33 +317,58 @@ protected:
 
     void ExpectShortcut()
     {
+        harness::ExpectShortcut(DesktopShortcutPath(), ProgramPath(), ProgramPath(),
+                                InstallFolder());
         // Resolving finds the target without a window and without rewriting the link.
         CShellLinkView shortcut = LoadShellLink(DesktopShortcutPath(), true);
         ASSERT_EQ(shortcut.hrLoad, S_OK) << "no shortcut at " << DesktopShortcutPath();
         EXPECT_EQ(shortcut.hrResolve, S_OK);
-        EXPECT_EQ(shortcut.strPath, ProgramPath());
         EXPECT_TRUE(FilesEqual(shortcut.strPath, PayloadFilePath(kMainProgramFile.pszName)))
             << "the shortcut's target " << shortcut.strPath << " is not the program";
-        EXPECT_EQ(shortcut.strWorkingDir, InstallFolder());
-        EXPECT_EQ(shortcut.strDescription, "KAVRINTO");
-        EXPECT_EQ(shortcut.strIconPath, ProgramPath());
-        EXPECT_EQ(shortcut.nIconIndex, 0);
+        KeepShortcutForTheHost();
+    }
+
+    // The host path of this run's copy of the shortcut, without ".lnk" or ".expected".
+    std::string KeptShortcutName() const
+    {
+        return GetEnv("KAVRINTO_SHORTCUTS_DIR") + "/" + Folder().pszName + "_" + Mode().pszName;
+    }
+
+    // A copy of the shortcut and what it must hold, for the host's own reader (lnkinfo, in the
+    // test lnkinfo_check): $KAVRINTO_SHORTCUTS_DIR/<run>.lnk and <run>.expected, one
+    // "Field: value" line per field as lnkinfo prints it, the texts in UTF-8.
+    void KeepShortcutForTheHost()
+    {
+        ASSERT_FALSE(GetEnv("KAVRINTO_SHORTCUTS_DIR").empty())
+            << "KAVRINTO_SHORTCUTS_DIR is not set";
+        std::string name = KeptShortcutName();
+        std::string expected = "Local path: " + AnsiToUtf8(ProgramPath()) + "\n" +
+                               "Description: KAVRINTO\n" +
+                               "Working directory: " + AnsiToUtf8(InstallFolder()) + "\n" +
+                               "Icon location: " + AnsiToUtf8(ProgramPath()) + "\n" +
+                               "Icon index: 0\n" + "Hot Key value: 0\n";
+        ASSERT_TRUE(::CopyFileA(DesktopShortcutPath().c_str(),
+                                UnixPathToWindows(name + ".lnk").c_str(), FALSE));
+        ASSERT_TRUE(WriteFileBytes(UnixPathToWindows(name + ".expected"), expected));
     }
 
     void ExpectStandInRanOnce()
     {
-        std::vector<std::string> lines = ReadLines(StandInLog("standin.log"));
-        ASSERT_EQ(lines.size(), 1u);
-        std::string line = lines[0];
-        std::string module = line.substr(0, line.find('\t'));
-        EXPECT_EQ(::lstrcmpiA(module.c_str(), (DriverFolder() + "\\Setup.exe").c_str()), 0)
-            << "the driver setup program ran as " << module;
-        EXPECT_EQ(line.substr(line.rfind('\t') + 1), "complete");
+        CStandInLog log = ReadStandInLog(StandInLog("standin.log"));
+        EXPECT_TRUE(log.bEveryLineEnded);
+        ASSERT_EQ(log.starts.size(), 1u);
+        const CStandInStart& start = log.starts[0];
+        EXPECT_EQ(::lstrcmpiA(start.module.c_str(), (DriverFolder() + "\\Setup.exe").c_str()), 0)
+            << "the driver setup program ran as " << start.module;
+        EXPECT_EQ(start.package, "complete");
     }
 };
 
 TEST_P(WholeRunTest, LeavesExactlyTheInstallationBehind)
 {
+    // What an earlier run of this row kept for the host goes first.
+    ::DeleteFileA(UnixPathToWindows(KeptShortcutName() + ".lnk").c_str());
+    ::DeleteFileA(UnixPathToWindows(KeptShortcutName() + ".expected").c_str());
     ASSERT_NO_FATAL_FAILURE(PrepareRow());
     CPrefixSnapshot before = TakePrefixSnapshot();
 

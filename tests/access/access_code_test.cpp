@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tests/access/ChainTest.h"
+#include "tests/support/ChainTest.h"
 
 using namespace harness;
 using namespace chain;
@@ -84,7 +84,8 @@ TEST_F(AccessCodeTest, RefusedCodesAskAgainThenTheRightCodeIsAccepted)
         EXPECT_EQ(WindowText(hField), refusal.kept);
 
         ASSERT_TRUE(ClickButton(hAccess, kAccessIdentify));
-        HWND hBox = WaitForVisibleWindow(m_installer.Id(), kRejectionCaption);
+        // Found as the one other window, so that its caption is checked, not assumed.
+        HWND hBox = WaitForOtherVisibleWindow(m_installer.Id(), hAccess);
         ASSERT_TRUE(hBox != NULL) << "no rejection box";
         ExpectRejectionBox(hBox, hAccess);
         EXPECT_FALSE(IsControlEnabled(hAccess, kAccessNext)) << "\"Next  >>\" can be pressed";

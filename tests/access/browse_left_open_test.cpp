@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/access/ChainTest.h"
-#include "tests/access/InstallChecks.h"
+#include "tests/support/ChainTest.h"
 
 using namespace harness;
 using namespace chain;
@@ -119,7 +118,7 @@ TEST_P(BrowseLeftOpenTest, InstallFolderIsFixedWhenTheWelcomePageHandsOver)
         EXPECT_TRUE(FilesEqual(path, PayloadFilePath(kDriverPackageFiles[i].pszName))) << path;
     }
     ExpectMainProgramAt(program);
-    ExpectDesktopShortcut(program, program, install);
+    ExpectShortcut(DesktopShortcutPath(), program, program, install);
     EXPECT_EQ(ReadSetting("FilePath").strData, StoredText(install));
     ExpectExitEndsRun(hDone, ServiceRoute().nExitButton);
 }

@@ -5,8 +5,7 @@
 
 #include <vector>
 
-#include "tests/access/ChainTest.h"
-#include "tests/access/InstallChecks.h"
+#include "tests/support/ChainTest.h"
 
 using namespace harness;
 using namespace chain;
@@ -71,7 +70,8 @@ TEST_P(CompletionRouteTest, StoresModeInstallsAndShowsItsPage)
     // The welcome page's write of "FilePath" came first and named the key.
     EXPECT_EQ(StoredKeyName(HKEY_CURRENT_USER, "Software\\Velmora", "KAVRINTO"), "Kavrinto");
     ExpectMainProgramAt(kDefaultProgramPath);
-    ExpectDesktopShortcut(kDefaultProgramPath, kDefaultProgramPath, kDefaultFolder);
+    EXPECT_FALSE(DesktopFolder().empty()) << "the sandbox has no desktop folder";
+    ExpectShortcut(DesktopShortcutPath(), kDefaultProgramPath, kDefaultProgramPath, kDefaultFolder);
 
     EXPECT_EQ(ControlText(hDone, route.nMessageField), route.pszMessage);
     EXPECT_TRUE(HasStaticText(hDone, kCompleteTitle));

@@ -3,8 +3,7 @@
 // KAVRINTO.exe while the desktop holds another KAVRINTO.LNK.
 #include <functional>
 
-#include "tests/access/ChainTest.h"
-#include "tests/access/InstallChecks.h"
+#include "tests/support/ChainTest.h"
 
 using namespace harness;
 using namespace chain;
@@ -84,8 +83,9 @@ TEST_P(InstallFolderTest, WritesProgramAndShortcutForTheStoredFolder)
 
     EXPECT_EQ(ReadSetting("FilePath").strData, StoredText(folderCase.pszFilePath));
     ExpectMainProgramAt(folderCase.pszProgramPath);
-    ExpectDesktopShortcut(folderCase.pszProgramPath, folderCase.pszLinkTarget,
-                          folderCase.pszWorkingDir);
+    EXPECT_FALSE(DesktopFolder().empty()) << "the sandbox has no desktop folder";
+    ExpectShortcut(DesktopShortcutPath(), folderCase.pszProgramPath, folderCase.pszLinkTarget,
+                   folderCase.pszWorkingDir);
     ExpectExitEndsRun(hDone, ServiceRoute().nExitButton);
 }
 

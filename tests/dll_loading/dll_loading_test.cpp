@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/access/ChainTest.h"
+#include "tests/support/ChainTest.h"
 #include "tests/dll_loading/RemoteLoad.h"
 
 using namespace harness;
@@ -71,8 +71,6 @@ bool RemovePlantedFiles()
 class DllLoadingTest : public ChainTest
 {
 protected:
-    DllLoadingTest() : m_hLoadHost(NULL), m_dwLoadHostId(0) {}
-
     virtual void SetUp()
     {
         ChainTest::SetUp();
@@ -81,7 +79,7 @@ protected:
 
     virtual void TearDown()
     {
-        EndLoadHost();
+        m_loadHost.Terminate();
         ChainTest::TearDown();
         EXPECT_TRUE(RemovePlantedFiles()) << "the planted files cannot be removed";
     }
@@ -99,35 +97,14 @@ protected:
         if (hReady == NULL)
             return false;
         std::string commandLine = "\"" + LoadHostPath() + "\" " + eventName.str();
-        std::vector<char> commandBuffer(commandLine.begin(), commandLine.end());
-        commandBuffer.push_back('\0');
-        STARTUPINFOA si;
-        ZeroMemory(&si, sizeof(si));
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi;
-        bool bStarted = ::CreateProcessA(LoadHostPath().c_str(), &commandBuffer[0], NULL, NULL,
-                                         FALSE, 0, NULL, kWorkingFolder, &si, &pi) != 0;
+        bool bStarted = m_loadHost.Start(LoadHostPath(), commandLine, 0, NULL, kWorkingFolder);
         if (bStarted)
         {
-            ::CloseHandle(pi.hThread);
-            m_hLoadHost = pi.hProcess;
-            m_dwLoadHostId = pi.dwProcessId;
-            HANDLE ahWait[2] = {hReady, m_hLoadHost};
+            HANDLE ahWait[2] = {hReady, m_loadHost.Handle()};
             bStarted = ::WaitForMultipleObjects(2, ahWait, FALSE, kWaitMs) == WAIT_OBJECT_0;
         }
         ::CloseHandle(hReady);
         return bStarted;
-    }
-
-    void EndLoadHost()
-    {
-        if (m_hLoadHost == NULL)
-            return;
-        ::TerminateProcess(m_hLoadHost, 1);
-        ::WaitForSingleObject(m_hLoadHost, kExitWaitMs);
-        ::CloseHandle(m_hLoadHost);
-        m_hLoadHost = NULL;
-        m_dwLoadHostId = 0;
     }
 
     // Every planted DLL, loaded by its name alone inside the installer: not found, and never
@@ -146,8 +123,7 @@ protected:
         }
     }
 
-    HANDLE m_hLoadHost;
-    DWORD m_dwLoadHostId;
+    CChildProcess m_loadHost;
 };
 
 TEST_F(DllLoadingTest, ProgramWithTheUsualSearchLoadsThePlantedDlls)
@@ -158,11 +134,11 @@ TEST_F(DllLoadingTest, ProgramWithTheUsualSearchLoadsThePlantedDlls)
     {
         const CPlant& plant = kPlants[i];
         SCOPED_TRACE(std::string(plant.pszName) + " " + plant.pszPlace);
-        CRemoteLoad load = LoadLibraryInProcess(m_hLoadHost, plant.pszName);
+        CRemoteLoad load = LoadLibraryInProcess(m_loadHost.Handle(), plant.pszName);
         ASSERT_TRUE(load.bRan) << load.strError;
         EXPECT_NE(load.dwModule, 0u);
-        EXPECT_TRUE(PathExists(LoadMarkerPath(plant, m_dwLoadHostId)));
-        EXPECT_TRUE(HasModule(m_hLoadHost, plant.pszName));
+        EXPECT_TRUE(PathExists(LoadMarkerPath(plant, m_loadHost.Id())));
+        EXPECT_TRUE(HasModule(m_loadHost.Handle(), plant.pszName));
     }
 }
 

@@ -294,17 +294,11 @@ struct CUnreplaceableCase
 class CSetupLock
 {
 public:
-    CSetupLock() : m_hFile(INVALID_HANDLE_VALUE), m_hProcess(NULL) {}
+    CSetupLock() : m_hFile(INVALID_HANDLE_VALUE) {}
     ~CSetupLock()
     {
         if (m_hFile != INVALID_HANDLE_VALUE)
             ::CloseHandle(m_hFile);
-        if (m_hProcess != NULL)
-        {
-            ::TerminateProcess(m_hProcess, 1);
-            ::WaitForSingleObject(m_hProcess, kExitWaitMs);
-            ::CloseHandle(m_hProcess);
-        }
     }
 
     bool Lock(const std::string& setup, UnreplaceableBy by)
@@ -318,25 +312,14 @@ public:
                                     OPEN_EXISTING, 0, NULL);
             return m_hFile != INVALID_HANDLE_VALUE;
         case kStillRunning:
-        {
-            STARTUPINFOA si;
-            ZeroMemory(&si, sizeof(si));
-            si.cb = sizeof(si);
-            PROCESS_INFORMATION pi;
-            if (!::CreateProcessA(setup.c_str(), NULL, NULL, NULL, FALSE, CREATE_SUSPENDED, NULL,
-                                  NULL, &si, &pi))
-                return false;
-            ::CloseHandle(pi.hThread);
-            m_hProcess = pi.hProcess;
-            return true;
-        }
+            return m_process.Start(setup, std::string(), CREATE_SUSPENDED);
         }
         return false;
     }
 
 private:
     HANDLE m_hFile;
-    HANDLE m_hProcess;
+    CChildProcess m_process;
 };
 
 class DriverInstallUnreplaceableSetupTest

@@ -39,7 +39,7 @@ protected:
     void ExpectUntouchedDriverPage(const RECT& rectBefore)
     {
         EXPECT_TRUE(m_installer.IsRunning());
-        EXPECT_TRUE(IsResponsive(m_hDriver));
+        EXPECT_TRUE(WaitUntilResponsive(m_hDriver));
         std::vector<HWND> visible = VisibleTopWindows(m_installer.Id());
         ASSERT_EQ(visible.size(), 1u);
         EXPECT_EQ(visible[0], m_hDriver);
@@ -138,60 +138,15 @@ TEST_F(DriverPageTest, PathFieldCanBeSelectedButNotChanged)
     ExpectUntouchedDriverPage(rectBefore);
 }
 
-// Enter, Esc and every way of asking the page to close must leave it as it was.
-struct CIgnoredInput
-{
-    const char* pszName;
-    bool (*pfnSend)(HWND hPage);
-};
-
-static bool PressEnterInPathField(HWND hPage)
-{
-    return FocusControl(hPage, kDriverPath) && PostKey(hPage, VK_RETURN);
-}
-static bool PressEscInPathField(HWND hPage)
-{
-    return FocusControl(hPage, kDriverPath) && PostKey(hPage, VK_ESCAPE);
-}
-static bool PressEscOnFocus(HWND hPage) { return PostKey(hPage, VK_ESCAPE); }
-static bool SendOkCommand(HWND hPage) { return PostCommand(hPage, IDOK); }
-static bool SendCancelCommand(HWND hPage) { return PostCommand(hPage, IDCANCEL); }
-static bool SendCloseCommand(HWND hPage) { return RequestClose(hPage); }
-static bool SendCloseMessage(HWND hPage) { return PostCloseMessage(hPage); }
-static bool PressAltF4(HWND hPage) { return PostAltF4(hPage); }
-
-class DriverPageIgnoresTest : public DriverPageTest,
-                              public ::testing::WithParamInterface<CIgnoredInput>
-{
-};
-
-TEST_P(DriverPageIgnoresTest, LeavesThePageAsItWas)
+// Enter, Esc and every way of asking the page to close leave it as it was.
+TEST_F(DriverPageTest, KeysAndCloseRequestsLeaveThePageAsItWas)
 {
     StartAtDefaultDriverPage();
     RECT rectBefore = WindowRect(m_hDriver);
 
-    ASSERT_TRUE(GetParam().pfnSend(m_hDriver));
-    ASSERT_TRUE(FlushPostedMessages(m_hDriver));
-
-    ExpectUntouchedDriverPage(rectBefore);
+    ExpectKeysAndCloseRequestsChangeNothing(m_installer, m_hDriver, kDriverPath,
+                                            [&] { ExpectUntouchedDriverPage(rectBefore); });
 }
-
-static const CIgnoredInput kIgnoredInputs[] = {
-    {"EnterInPathField", PressEnterInPathField},
-    {"EscInPathField", PressEscInPathField},
-    {"EscOnFocusedControl", PressEscOnFocus},
-    {"OkCommand", SendOkCommand},
-    {"CancelCommand", SendCancelCommand},
-    {"SysCommandClose", SendCloseCommand},
-    {"CloseMessage", SendCloseMessage},
-    {"AltF4", PressAltF4},
-};
-
-INSTANTIATE_TEST_SUITE_P(KeysAndCloseRequests, DriverPageIgnoresTest,
-                         ::testing::ValuesIn(kIgnoredInputs),
-                         [](const ::testing::TestParamInfo<CIgnoredInput>& info) {
-                             return std::string(info.param.pszName);
-                         });
 
 TEST_F(DriverPageTest, ExitEndsTheProcessWithCodeZeroAndWritesNoDriverFile)
 {

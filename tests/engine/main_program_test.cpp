@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "TestSupport.h"
 #include "engine/MainProgram.h"
 #include "engine/Settings.h"
 #include "payload/PayloadTable.h"
@@ -75,11 +74,14 @@ protected:
         ASSERT_TRUE(m_driveRootFolder.IsClear());
         ASSERT_TRUE(RemovePath(m_root));
         ASSERT_TRUE(MakeFolders(m_desktop));
-        ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
-                                  BytesOf(m_desktop, true)));
+        ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
+                                  StoredText(m_desktop)));
         ASSERT_FALSE(IsFile("C:\\KAVRINTO.LNK"));
         ASSERT_FALSE(IsFile("D:\\KAVRINTO.LNK"));
-        ASSERT_EQ(kMainProgramFile.nSize, g_payloadTable[kMainProgramItem].nLength);
+        ASSERT_EQ(g_payloadTable[kMainProgramItem].nLength, kMainProgramFile.nSize);
+        // The program checks compare with the build's payload folder: it holds what the engine
+        // carries.
+        ASSERT_TRUE(FileBytes(PayloadFilePath(kMainProgramFile.pszName)) == MainProgramBytes());
     }
 
     void TearDown() override
@@ -94,8 +96,8 @@ protected:
 
     void SetFilePath(const std::string& folder)
     {
-        ASSERT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue,
-                                  folder.c_str()));
+        ASSERT_EQ(WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue,
+                               folder.c_str()), 1);
     }
 
     std::string ShortcutPath() const { return m_desktop + "\\KAVRINTO.LNK"; }
@@ -103,43 +105,7 @@ protected:
     // The shortcut on the test's desktop, read through the shell and from its bytes.
     void ExpectShortcut(const std::string& target, const std::string& workingDirectory)
     {
-        SCOPED_TRACE("shortcut to " + target);
-        ASSERT_TRUE(IsFile(ShortcutPath()));
-
-        CShellLinkView viaShell = LoadShellLink(ShortcutPath());
-        ASSERT_EQ(S_OK, viaShell.hrLoad);
-        EXPECT_EQ(LinkTargetOf(target), viaShell.strPath);
-        EXPECT_EQ(workingDirectory, viaShell.strWorkingDir);
-        EXPECT_EQ("KAVRINTO", viaShell.strDescription);
-        EXPECT_EQ(target, viaShell.strIconPath);
-        EXPECT_EQ(0, viaShell.nIconIndex);
-        EXPECT_EQ("", viaShell.strArguments);
-        EXPECT_EQ(SW_SHOWNORMAL, viaShell.nShowCommand);
-        EXPECT_EQ(0, viaShell.wHotKey);
-
-        CLnkFile parsed;
-        std::string error;
-        ASSERT_TRUE(ParseLnkFile(FileBytes(ShortcutPath()), &parsed, &error)) << error;
-        EXPECT_TRUE(parsed.dwLinkFlags & kLnkHasName);
-        EXPECT_TRUE(parsed.dwLinkFlags & kLnkHasWorkingDir);
-        EXPECT_TRUE(parsed.dwLinkFlags & kLnkHasIconLocation);
-        EXPECT_FALSE(parsed.dwLinkFlags & kLnkHasArguments);
-        EXPECT_EQ("KAVRINTO", parsed.strName);
-        EXPECT_EQ(workingDirectory, parsed.strWorkingDir);
-        EXPECT_EQ(target, parsed.strIconLocation);
-        EXPECT_EQ(0, parsed.nIconIndex);
-        EXPECT_EQ((DWORD)SW_SHOWNORMAL, parsed.dwShowCommand);
-        EXPECT_EQ(0, parsed.wHotKey);
-        EXPECT_TRUE(parsed.dwLinkFlags & kLnkHasLinkInfo);
-        EXPECT_EQ(LinkTargetOf(target), parsed.strLocalBasePath);
-    }
-
-    void ExpectMainProgramAt(const std::string& path)
-    {
-        std::string written;
-        ASSERT_TRUE(ReadFileBytes(path, &written)) << path;
-        EXPECT_EQ(kMainProgramFile.nSize, written.size());
-        EXPECT_TRUE(written == MainProgramBytes()) << path << " differs from payload item 22";
+        harness::ExpectShortcut(ShortcutPath(), target, LinkTargetOf(target), workingDirectory);
     }
 
     CRegistryKeySnapshot m_settings;
@@ -200,7 +166,7 @@ TEST_F(MainProgramTest, EmptyFilePathGivesFixedPath)
         }
         else
         {
-            ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
+            ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
         }
         ASSERT_TRUE(MakeFolders("D:\\KAVRINTO"));
 
@@ -228,14 +194,14 @@ TEST_F(MainProgramTest, UnreadableFilePathUsesInstallFolder)
         bool bDeleteKey;
         bool bStore;
         DWORD dwType;
-        Bytes data;
+        std::string data;
     };
     const UnreadableCase cases[] = {
-        { "key missing", true, false, REG_NONE, Bytes() },
-        { "value missing", false, false, REG_NONE, Bytes() },
-        { "300 characters", false, true, REG_SZ, BytesOf(std::string(300, 'p'), true) },
+        { "key missing", true, false, REG_NONE, std::string() },
+        { "value missing", false, false, REG_NONE, std::string() },
+        { "300 characters", false, true, REG_SZ, StoredText(std::string(300, 'p')) },
         { "260 bytes without terminator", false, true, REG_BINARY,
-          BytesOf(std::string(260, 'p'), false) },
+          std::string(std::string(260, 'p')) },
     };
     const std::string folder = m_root + "\\Installed";
     ASSERT_TRUE(MakeFolders(folder));
@@ -245,16 +211,16 @@ TEST_F(MainProgramTest, UnreadableFilePathUsesInstallFolder)
         SCOPED_TRACE(c.pszName);
         if (c.bDeleteKey)
         {
-            ASSERT_TRUE(DeleteKeyTree(HKEY_CURRENT_USER, kSettingsKey));
+            ASSERT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, kSettingsKey));
         }
         else if (c.bStore)
         {
-            ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue, c.dwType,
+            ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue, c.dwType,
                                       c.data));
         }
         else
         {
-            ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
+            ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
         }
 
         InstallMainProgram(folder.c_str());
@@ -296,7 +262,7 @@ TEST_F(MainProgramTest, ProgramInUseStaysAsItWasAndShortcutIsWritten)
     InstallMainProgram(folder.c_str());
     CloseHandle(hHeld);
 
-    EXPECT_EQ(oldProgram, FileBytes(program));
+    EXPECT_EQ(FileBytes(program), oldProgram);
     ExpectShortcut(program, folder);
 }
 
@@ -345,7 +311,7 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
         SCOPED_TRACE(c.pszName);
         if (c.filePath.empty())
         {
-            ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
+            ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
         }
         else
         {
@@ -362,7 +328,7 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
             ++nEntries;
         while (FindNextFileA(hFind, &found));
         FindClose(hFind);
-        EXPECT_EQ(2, nEntries) << "only . and .. in the 247-character folder";
+        EXPECT_EQ(nEntries, 2) << "only . and .. in the 247-character folder";
         EXPECT_FALSE(IsFile(m_root + "\\KAVRINTO.exe"));
         EXPECT_FALSE(IsFile("C:\\KAVRINTO\\KAVRINTO.exe"));
         EXPECT_FALSE(IsFile(ShortcutPath()));
@@ -377,7 +343,7 @@ TEST_F(MainProgramTest, NoDesktopFolderMakesNoShortcut)
     ASSERT_TRUE(MakeFolders(current));
     SetFilePath(folder);
     char szWindows[MAX_PATH];
-    ASSERT_NE(0u, GetWindowsDirectoryA(szWindows, sizeof(szWindows)));
+    ASSERT_NE(GetWindowsDirectoryA(szWindows, sizeof(szWindows)), 0u);
     struct DesktopCase
     {
         const char* pszName;
@@ -395,12 +361,12 @@ TEST_F(MainProgramTest, NoDesktopFolderMakesNoShortcut)
         SCOPED_TRACE(c.pszName);
         if (c.bDelete)
         {
-            ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop"));
+            ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop"));
         }
         else
         {
-            ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
-                                      BytesOf(c.desktop, true)));
+            ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
+                                      StoredText(c.desktop)));
         }
         if (!c.desktop.empty())
         {
@@ -442,7 +408,7 @@ TEST_F(MainProgramTest, ComInitialisationIsBalanced)
     ASSERT_TRUE(hThread != NULL);
     WaitForSingleObject(hThread, INFINITE);
     CloseHandle(hThread);
-    ASSERT_EQ(S_OK, hrFresh);
+    ASSERT_EQ(hrFresh, S_OK);
 
     const std::string folder = m_root + "\\Com";
     ASSERT_TRUE(MakeFolders(folder));
@@ -464,37 +430,37 @@ TEST_F(MainProgramTest, ComInitialisationIsBalanced)
         SetFilePath(c.filePath);
         if (c.bDesktopKnown)
         {
-            ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
-                                      BytesOf(m_desktop, true)));
+            ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
+                                      StoredText(m_desktop)));
         }
         else
         {
-            ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop"));
+            ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop"));
         }
 
         // Uninitialised before, as a fresh thread.
-        ASSERT_EQ(hrFresh, CoInitialize(NULL));
+        ASSERT_EQ(CoInitialize(NULL), hrFresh);
         CoUninitialize();
         InstallMainProgram(folder.c_str());
         HRESULT hrAfter = CoInitialize(NULL);
         if (SUCCEEDED(hrAfter))
             CoUninitialize();
-        EXPECT_EQ(hrFresh, hrAfter);
+        EXPECT_EQ(hrAfter, hrFresh);
 
         // The caller's own single-threaded apartment survives the call.
-        ASSERT_EQ(S_OK, CoInitialize(NULL));
+        ASSERT_EQ(CoInitialize(NULL), S_OK);
         InstallMainProgram(folder.c_str());
         hrAfter = CoInitialize(NULL);
-        EXPECT_EQ(S_FALSE, hrAfter);
+        EXPECT_EQ(hrAfter, S_FALSE);
         if (SUCCEEDED(hrAfter))
             CoUninitialize();
         CoUninitialize();
 
         // A multithreaded apartment: CoInitialize fails inside and must not be balanced.
-        ASSERT_EQ(S_OK, CoInitializeEx(NULL, COINIT_MULTITHREADED));
+        ASSERT_EQ(CoInitializeEx(NULL, COINIT_MULTITHREADED), S_OK);
         InstallMainProgram(folder.c_str());
         hrAfter = CoInitializeEx(NULL, COINIT_MULTITHREADED);
-        EXPECT_EQ(S_FALSE, hrAfter);
+        EXPECT_EQ(hrAfter, S_FALSE);
         if (SUCCEEDED(hrAfter))
             CoUninitialize();
         CoUninitialize();
@@ -502,7 +468,7 @@ TEST_F(MainProgramTest, ComInitialisationIsBalanced)
         hrAfter = CoInitialize(NULL);
         if (SUCCEEDED(hrAfter))
             CoUninitialize();
-        EXPECT_EQ(hrFresh, hrAfter);
+        EXPECT_EQ(hrAfter, hrFresh);
     }
     EXPECT_TRUE(IsFile(ShortcutPath()));
 }

@@ -35,8 +35,8 @@ TEST(InstallFolderRule, ThreeCharacterTextGetsProductFolderAppended)
         const RuleCase& c = cases[i];
         SCOPED_TRACE(std::string("folder text \"") + c.pszText + "\"");
         CString strInstallFolder = InstallFolderFor(c.pszText);
-        EXPECT_STREQ(c.pszInstallFolder, strInstallFolder);
-        EXPECT_STREQ(c.pszDriverFolder, DriverFolderOf(strInstallFolder));
+        EXPECT_STREQ(strInstallFolder, c.pszInstallFolder);
+        EXPECT_STREQ(DriverFolderOf(strInstallFolder), c.pszDriverFolder);
     }
     EXPECT_STREQ("C:\\KAVRINTO", kDefaultInstallFolder);
 }
@@ -69,7 +69,7 @@ TEST_F(InstallFoldersTest, ExistingFoldersAreLeftAsTheyAre)
     ASSERT_TRUE(WriteFileBytes(folder + "\\Driver\\old.inf", "old"));
     CreateInstallFolders(folder.c_str());
     EXPECT_TRUE(IsFolder(folder + "\\Driver"));
-    EXPECT_EQ("old", FileBytes(folder + "\\Driver\\old.inf"));
+    EXPECT_EQ(FileBytes(folder + "\\Driver\\old.inf"), "old");
 }
 
 TEST_F(InstallFoldersTest, MissingParentCreatesNeither)
@@ -95,11 +95,11 @@ TEST_F(InstallFoldersTest, TrailingBackslashGivesTwoInARowForDriverFolder)
 TEST_F(InstallFoldersTest, DriveRelativeTextsCreateDriverFolderAtADriveRoot)
 {
     char szSavedCurrent[MAX_PATH];
-    ASSERT_NE(0u, GetCurrentDirectoryA(sizeof(szSavedCurrent), szSavedCurrent));
+    ASSERT_NE(GetCurrentDirectoryA(sizeof(szSavedCurrent), szSavedCurrent), 0u);
     // Wine may start a program in a current folder that it cannot enter again; the Windows
     // folder is where it starts then.
     char szWindows[MAX_PATH];
-    ASSERT_NE(0u, GetWindowsDirectoryA(szWindows, sizeof(szWindows)));
+    ASSERT_NE(GetWindowsDirectoryA(szWindows, sizeof(szWindows)), 0u);
     ASSERT_TRUE(SetCurrentDirectoryA(m_root.c_str()));
     ASSERT_FALSE(IsFolder("D:\\Driver"));
     CreateInstallFolders("");

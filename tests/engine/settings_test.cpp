@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "engine/Settings.h"
+#include "tests/support/Registry.h"
+
+using namespace harness;
 
 namespace {
 
@@ -48,8 +50,8 @@ GuardedRead ReadGuarded(HKEY hRoot, const char* pszSubKey, const char* pszValueN
 class SettingsStoreTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(DeleteKeyTree(HKEY_CURRENT_USER, kTestKey)); }
-    void TearDown() override { EXPECT_TRUE(DeleteKeyTree(HKEY_CURRENT_USER, kTestKey)); }
+    void SetUp() override { ASSERT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, kTestKey)); }
+    void TearDown() override { EXPECT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, kTestKey)); }
 };
 
 TEST_F(SettingsStoreTest, WriteStoresRegSzWithTerminatorAndReadsBack)
@@ -65,37 +67,37 @@ TEST_F(SettingsStoreTest, WriteStoresRegSzWithTerminatorAndReadsBack)
     {
         const std::string& text = texts[i];
         SCOPED_TRACE("text of " + std::to_string(text.size()) + " bytes: " + text.substr(0, 20));
-        EXPECT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value", text.c_str()));
+        EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value", text.c_str()), 1);
 
-        RegistryValue stored = ReadRawValue(HKEY_CURRENT_USER, kTestKey, "Value");
+        CRegValue stored = ReadRegValue(HKEY_CURRENT_USER, kTestKey, "Value");
         ASSERT_TRUE(stored.bExists);
-        EXPECT_EQ((DWORD)REG_SZ, stored.dwType);
-        EXPECT_EQ(BytesOf(text, true), stored.data);
+        EXPECT_EQ(stored.dwType, (DWORD)REG_SZ);
+        EXPECT_EQ(stored.strData, StoredText(text));
 
         GuardedRead read = ReadGuarded(HKEY_CURRENT_USER, kTestKey, "Value", "dflt", MAX_PATH);
-        EXPECT_EQ(1, read.nResult);
-        EXPECT_EQ(text, read.text);
+        EXPECT_EQ(read.nResult, 1);
+        EXPECT_EQ(read.text, text);
         EXPECT_TRUE(read.bGuardIntact);
     }
 }
 
 TEST_F(SettingsStoreTest, WriteReplacesTheValue)
 {
-    EXPECT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value", "first value"));
-    EXPECT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value", "2nd"));
-    EXPECT_EQ(BytesOf("2nd", true), ReadRawValue(HKEY_CURRENT_USER, kTestKey, "Value").data);
-    EXPECT_EQ(1u, ValueCount(HKEY_CURRENT_USER, kTestKey));
+    EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value", "first value"), 1);
+    EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value", "2nd"), 1);
+    EXPECT_EQ(ReadRegValue(HKEY_CURRENT_USER, kTestKey, "Value").strData, StoredText("2nd"));
+    EXPECT_EQ(RegValueCount(HKEY_CURRENT_USER, kTestKey), 1u);
 }
 
 TEST_F(SettingsStoreTest, ReadOfMissingKeyCreatesItEmptyAndGivesDefault)
 {
-    ASSERT_FALSE(KeyExists(HKEY_CURRENT_USER, kTestKey));
+    ASSERT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kTestKey));
     GuardedRead read = ReadGuarded(HKEY_CURRENT_USER, kTestKey, "FilePath", "C:\\KAVRINTO",
                                    MAX_PATH);
-    EXPECT_EQ(0, read.nResult);
-    EXPECT_EQ("C:\\KAVRINTO", read.text);
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kTestKey));
-    EXPECT_EQ(0u, ValueCount(HKEY_CURRENT_USER, kTestKey));
+    EXPECT_EQ(read.nResult, 0);
+    EXPECT_EQ(read.text, "C:\\KAVRINTO");
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, kTestKey));
+    EXPECT_EQ(RegValueCount(HKEY_CURRENT_USER, kTestKey), 0u);
 }
 
 TEST_F(SettingsStoreTest, UnopenableKeyGivesDefaultAndWriteFails)
@@ -103,14 +105,14 @@ TEST_F(SettingsStoreTest, UnopenableKeyGivesDefaultAndWriteFails)
     // A root handle that names no key: the key cannot be opened or created.
     HKEY hBogusRoot = (HKEY)(ULONG_PTR)0x7654321;
     GuardedRead read = ReadGuarded(hBogusRoot, kTestKey, "FilePath", "dflt", MAX_PATH);
-    EXPECT_EQ(0, read.nResult);
-    EXPECT_EQ("dflt", read.text);
+    EXPECT_EQ(read.nResult, 0);
+    EXPECT_EQ(read.text, "dflt");
     read = ReadGuarded(hBogusRoot, kTestKey, "FilePath", std::string(MAX_PATH, 'd'), MAX_PATH);
-    EXPECT_EQ(0, read.nResult);
+    EXPECT_EQ(read.nResult, 0);
     EXPECT_TRUE(read.bTerminated);
-    EXPECT_EQ("", read.text);
+    EXPECT_EQ(read.text, "");
     EXPECT_TRUE(read.bGuardIntact);
-    EXPECT_EQ(0, WriteSetting(hBogusRoot, kTestKey, "FilePath", "C:\\KAVRINTO"));
+    EXPECT_EQ(WriteSetting(hBogusRoot, kTestKey, "FilePath", "C:\\KAVRINTO"), 0);
 }
 
 // Stored data of every shape: the buffer always ends up a terminated string within its size, the
@@ -121,45 +123,45 @@ TEST_F(SettingsStoreTest, ReadTakesStoredBytesAsTextWithinTheBuffer)
     {
         const char* pszName;
         DWORD dwType;
-        Bytes data;
+        std::string data;
         DWORD cbBuffer;
         int nResult;
         std::string text;
     };
     const std::string x259(259, 'x'), x260(260, 'x');
     const ReadCase cases[] = {
-        { "259 characters fit", REG_SZ, BytesOf(x259, true), MAX_PATH, 1, x259 },
-        { "260 characters are too long", REG_SZ, BytesOf(x260, true), MAX_PATH, 0, "dflt" },
-        { "REG_SZ without terminator", REG_SZ, BytesOf("C:\\NoEnd", false), MAX_PATH, 1,
+        { "259 characters fit", REG_SZ, StoredText(x259), MAX_PATH, 1, x259 },
+        { "260 characters are too long", REG_SZ, StoredText(x260), MAX_PATH, 0, "dflt" },
+        { "REG_SZ without terminator", REG_SZ, std::string("C:\\NoEnd"), MAX_PATH, 1,
           "C:\\NoEnd" },
-        { "REG_SZ without terminator, 259 bytes", REG_SZ, BytesOf(x259, false), MAX_PATH, 1,
+        { "REG_SZ without terminator, 259 bytes", REG_SZ, std::string(x259), MAX_PATH, 1,
           x259 },
-        { "REG_SZ without terminator filling the buffer", REG_SZ, BytesOf(x260, false), MAX_PATH,
+        { "REG_SZ without terminator filling the buffer", REG_SZ, std::string(x260), MAX_PATH,
           0, "dflt" },
-        { "REG_BINARY without terminator", REG_BINARY, BytesOf("xyz", false), MAX_PATH, 1,
+        { "REG_BINARY without terminator", REG_BINARY, std::string("xyz"), MAX_PATH, 1,
           "xyz" },
-        { "REG_BINARY filling the buffer", REG_BINARY, BytesOf(x260, false), MAX_PATH, 0,
+        { "REG_BINARY filling the buffer", REG_BINARY, std::string(x260), MAX_PATH, 0,
           "dflt" },
-        { "REG_BINARY one byte short of the buffer", REG_BINARY, BytesOf(x259, false), MAX_PATH,
+        { "REG_BINARY one byte short of the buffer", REG_BINARY, std::string(x259), MAX_PATH,
           1, x259 },
-        { "REG_BINARY empty", REG_BINARY, Bytes(), MAX_PATH, 1, "" },
-        { "REG_DWORD", REG_DWORD, BytesOf("ABCD", false), MAX_PATH, 1, "ABCD" },
-        { "REG_MULTI_SZ", REG_MULTI_SZ, BytesOf(std::string("a\0b\0", 4), true), MAX_PATH, 1,
+        { "REG_BINARY empty", REG_BINARY, std::string(), MAX_PATH, 1, "" },
+        { "REG_DWORD", REG_DWORD, std::string("ABCD"), MAX_PATH, 1, "ABCD" },
+        { "REG_MULTI_SZ", REG_MULTI_SZ, StoredText(std::string("a\0b\0", 4)), MAX_PATH, 1,
           "a" },
-        { "small buffer, 7 bytes fit", REG_BINARY, BytesOf("qqqqqqq", false), 8, 1, "qqqqqqq" },
-        { "small buffer, 8 bytes fill it", REG_BINARY, BytesOf("qqqqqqqq", false), 8, 0, "dflt" },
-        { "small buffer, 8 characters too long", REG_SZ, BytesOf("qqqqqqqq", true), 8, 0,
+        { "small buffer, 7 bytes fit", REG_BINARY, std::string("qqqqqqq"), 8, 1, "qqqqqqq" },
+        { "small buffer, 8 bytes fill it", REG_BINARY, std::string("qqqqqqqq"), 8, 0, "dflt" },
+        { "small buffer, 8 characters too long", REG_SZ, StoredText("qqqqqqqq"), 8, 0,
           "dflt" },
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     {
         const ReadCase& c = cases[i];
         SCOPED_TRACE(c.pszName);
-        ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, kTestKey, "Value", c.dwType, c.data));
+        ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kTestKey, "Value", c.dwType, c.data));
         GuardedRead read = ReadGuarded(HKEY_CURRENT_USER, kTestKey, "Value", "dflt", c.cbBuffer);
-        EXPECT_EQ(c.nResult, read.nResult);
+        EXPECT_EQ(read.nResult, c.nResult);
         EXPECT_TRUE(read.bTerminated);
-        EXPECT_EQ(c.text, read.text);
+        EXPECT_EQ(read.text, c.text);
         EXPECT_TRUE(read.bGuardIntact);
     }
 }
@@ -188,18 +190,18 @@ TEST_F(SettingsStoreTest, DefaultThatDoesNotFitLeavesEmptyString)
             SCOPED_TRACE(bValueTooLong ? "value too long" : "value missing");
             if (bValueTooLong)
             {
-                ASSERT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value",
-                                          std::string(300, 'v').c_str()));
+                ASSERT_EQ(WriteSetting(HKEY_CURRENT_USER, kTestKey, "Value",
+                                       std::string(300, 'v').c_str()), 1);
             }
             else
             {
-                ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kTestKey, "Value"));
+                ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kTestKey, "Value"));
             }
             GuardedRead read =
                 ReadGuarded(HKEY_CURRENT_USER, kTestKey, "Value", defaultValue, c.cbBuffer);
-            EXPECT_EQ(0, read.nResult);
+            EXPECT_EQ(read.nResult, 0);
             EXPECT_TRUE(read.bTerminated);
-            EXPECT_EQ(c.bFits ? defaultValue : std::string(), read.text);
+            EXPECT_EQ(read.text, c.bFits ? defaultValue : std::string());
             EXPECT_TRUE(read.bGuardIntact);
         }
     }
@@ -207,6 +209,14 @@ TEST_F(SettingsStoreTest, DefaultThatDoesNotFitLeavesEmptyString)
 
 // The real settings key: created by whichever access comes first, in that access's letter case,
 // and one key for both forms of its name.
+// The last component of kSettingsKey as the registry stores it; empty when the key is missing.
+std::string StoredSettingsKeyName()
+{
+    std::string key = kSettingsKey;
+    size_t nSlash = key.rfind('\\');
+    return StoredKeyName(HKEY_CURRENT_USER, key.substr(0, nSlash), key.substr(nSlash + 1));
+}
+
 class SettingsKeyTest : public ::testing::Test
 {
 protected:
@@ -214,7 +224,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_saved.IsSaved());
-        ASSERT_TRUE(DeleteKeyTree(HKEY_CURRENT_USER, kSettingsKey));
+        ASSERT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, kSettingsKey));
     }
     CRegistryKeySnapshot m_saved;
 };
@@ -222,31 +232,31 @@ protected:
 TEST_F(SettingsKeyTest, ReadCreatesKeyInItsOwnLetterCase)
 {
     char szBuffer[MAX_PATH];
-    EXPECT_EQ(0, ReadSettingWithDefault(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue,
-                                        "C:\\KAVRINTO", szBuffer, sizeof(szBuffer)));
-    EXPECT_STREQ("C:\\KAVRINTO", szBuffer);
-    EXPECT_EQ("KAVRINTO", StoredKeyName(HKEY_CURRENT_USER, kSettingsKey));
-    EXPECT_EQ(0u, ValueCount(HKEY_CURRENT_USER, kSettingsKey));
+    EXPECT_EQ(ReadSettingWithDefault(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue,
+                                     "C:\\KAVRINTO", szBuffer, sizeof(szBuffer)), 0);
+    EXPECT_STREQ(szBuffer, "C:\\KAVRINTO");
+    EXPECT_EQ(StoredSettingsKeyName(), "KAVRINTO");
+    EXPECT_EQ(RegValueCount(HKEY_CURRENT_USER, kSettingsKey), 0u);
 
     // The welcome page's form of the name reaches the same key and keeps its case.
-    EXPECT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue,
-                              "D:\\KAVRINTO"));
-    EXPECT_EQ("KAVRINTO", StoredKeyName(HKEY_CURRENT_USER, kSettingsKey));
-    EXPECT_EQ(1, ReadSettingWithDefault(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue,
-                                        "C:\\KAVRINTO", szBuffer, sizeof(szBuffer)));
-    EXPECT_STREQ("D:\\KAVRINTO", szBuffer);
+    EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue,
+                           "D:\\KAVRINTO"), 1);
+    EXPECT_EQ(StoredSettingsKeyName(), "KAVRINTO");
+    EXPECT_EQ(ReadSettingWithDefault(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue,
+                                     "C:\\KAVRINTO", szBuffer, sizeof(szBuffer)), 1);
+    EXPECT_STREQ(szBuffer, "D:\\KAVRINTO");
 }
 
 TEST_F(SettingsKeyTest, WelcomePageWriteFirstNamesKeyInItsLetterCase)
 {
-    EXPECT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, ""));
-    EXPECT_EQ("Kavrinto", StoredKeyName(HKEY_CURRENT_USER, kSettingsKey));
-    EXPECT_EQ(1, WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kModeValue, "1"));
-    EXPECT_EQ("Kavrinto", StoredKeyName(HKEY_CURRENT_USER, kSettingsKey));
-    EXPECT_EQ(2u, ValueCount(HKEY_CURRENT_USER, kSettingsKey));
-    EXPECT_EQ(BytesOf("", true),
-              ReadRawValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue).data);
-    EXPECT_EQ(BytesOf("1", true), ReadRawValue(HKEY_CURRENT_USER, kSettingsKey, kModeValue).data);
+    EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, ""), 1);
+    EXPECT_EQ(StoredSettingsKeyName(), "Kavrinto");
+    EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kModeValue, "1"), 1);
+    EXPECT_EQ(StoredSettingsKeyName(), "Kavrinto");
+    EXPECT_EQ(RegValueCount(HKEY_CURRENT_USER, kSettingsKey), 2u);
+    EXPECT_EQ(ReadRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue).strData,
+              StoredText(""));
+    EXPECT_EQ(ReadRegValue(HKEY_CURRENT_USER, kSettingsKey, kModeValue).strData, StoredText("1"));
 }
 
 // The desktop folder lookup reads the shell's "Shell Folders" key; the whole key is saved and
@@ -267,7 +277,7 @@ protected:
         const char* pszEnd = (const char*)memchr(szOut, '\0', MAX_PATH);
         EXPECT_TRUE(pszEnd != NULL);
         for (size_t i = MAX_PATH; i < sizeof(szOut); ++i)
-            EXPECT_EQ(kGuardByte, (BYTE)szOut[i]);
+            EXPECT_EQ((BYTE)szOut[i], kGuardByte);
         pResult->assign(szOut, pszEnd != NULL ? pszEnd - szOut : 0);
         return bFound;
     }
@@ -276,29 +286,29 @@ protected:
 
 TEST_F(DesktopFolderTest, PresentKeyGivesDesktopWithOneBackslash)
 {
-    RegistryValue desktop = ReadRawValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop");
+    CRegValue desktop = ReadRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop");
     ASSERT_TRUE(desktop.bExists);
-    std::string folder((const char*)&desktop.data[0]);
+    std::string folder(desktop.strData.c_str());
     ASSERT_FALSE(folder.empty());
-    ASSERT_NE('\\', folder[folder.size() - 1]);
+    ASSERT_NE(folder[folder.size() - 1], '\\');
 
     std::string result;
     EXPECT_TRUE(LookUp(&result));
-    EXPECT_EQ(folder + "\\", result);
+    EXPECT_EQ(result, folder + "\\");
 }
 
 TEST_F(DesktopFolderTest, MissingKeyOrValueGivesNoFolder)
 {
     std::string result;
-    ASSERT_TRUE(DeleteValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop"));
+    ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop"));
     EXPECT_FALSE(LookUp(&result));
-    EXPECT_EQ("", result);
+    EXPECT_EQ(result, "");
 
-    ASSERT_TRUE(DeleteKeyTree(HKEY_CURRENT_USER, kShellFoldersKey));
+    ASSERT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, kShellFoldersKey));
     EXPECT_FALSE(LookUp(&result));
-    EXPECT_EQ("", result);
+    EXPECT_EQ(result, "");
     // Only opened, never created.
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kShellFoldersKey));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kShellFoldersKey));
 }
 
 // The folder must leave room for the backslash, "KAVRINTO.LNK" and the terminator.
@@ -308,31 +318,31 @@ TEST_F(DesktopFolderTest, FolderMustLeaveRoomForShortcutName)
     {
         const char* pszName;
         DWORD dwType;
-        Bytes data;
+        std::string data;
         bool bFound;
         std::string result;
     };
     const std::string folder246 = "C:\\" + std::string(243, 'f');
     const std::string folder247 = "C:\\" + std::string(244, 'f');
     const DesktopCase cases[] = {
-        { "246 characters", REG_SZ, BytesOf(folder246, true), TRUE, folder246 + "\\" },
-        { "247 characters", REG_SZ, BytesOf(folder247, true), FALSE, "" },
-        { "259 characters", REG_SZ, BytesOf(std::string(259, 'f'), true), FALSE, "" },
-        { "300 characters", REG_SZ, BytesOf(std::string(300, 'f'), true), FALSE, "" },
-        { "empty", REG_SZ, BytesOf("", true), FALSE, "" },
-        { "unterminated, short", REG_BINARY, BytesOf("C:\\Desk", false), TRUE, "C:\\Desk\\" },
-        { "unterminated, filling 260 bytes", REG_BINARY, BytesOf(std::string(260, 'f'), false),
+        { "246 characters", REG_SZ, StoredText(folder246), TRUE, folder246 + "\\" },
+        { "247 characters", REG_SZ, StoredText(folder247), FALSE, "" },
+        { "259 characters", REG_SZ, StoredText(std::string(259, 'f')), FALSE, "" },
+        { "300 characters", REG_SZ, StoredText(std::string(300, 'f')), FALSE, "" },
+        { "empty", REG_SZ, StoredText(""), FALSE, "" },
+        { "unterminated, short", REG_BINARY, std::string("C:\\Desk"), TRUE, "C:\\Desk\\" },
+        { "unterminated, filling 260 bytes", REG_BINARY, std::string(std::string(260, 'f')),
           FALSE, "" },
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     {
         const DesktopCase& c = cases[i];
         SCOPED_TRACE(c.pszName);
-        ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", c.dwType,
+        ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", c.dwType,
                                   c.data));
         std::string result;
-        EXPECT_EQ(c.bFound, LookUp(&result));
-        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(LookUp(&result), c.bFound);
+        EXPECT_EQ(result, c.result);
     }
 }
 

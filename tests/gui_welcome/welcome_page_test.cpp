@@ -93,78 +93,23 @@ TEST_F(WelcomePageTest, OpensAsTheOnlyWindowCentredWithItsTexts)
     EXPECT_FALSE(PathExists(kDefaultFolder));
 }
 
-// Enter, Esc and every way of asking the page to close must leave it as it was.
-struct CIgnoredInput
-{
-    const char* pszName;
-    bool (*pfnSend)(HWND hPage);
-};
-
-static bool PressEnterInFolderField(HWND hPage)
-{
-    return FocusControl(hPage, kWelcomeFolder) && PostKey(hPage, VK_RETURN);
-}
-static bool PressEscInFolderField(HWND hPage)
-{
-    return FocusControl(hPage, kWelcomeFolder) && PostKey(hPage, VK_ESCAPE);
-}
-// Esc where the focus is when the page opens.
-static bool PressEscAtStart(HWND hPage) { return PostKey(hPage, VK_ESCAPE); }
-static bool SendOkCommand(HWND hPage) { return PostCommand(hPage, IDOK); }
-static bool SendCancelCommand(HWND hPage) { return PostCommand(hPage, IDCANCEL); }
-static bool SendCloseCommand(HWND hPage) { return RequestClose(hPage); }
-static bool SendCloseMessage(HWND hPage) { return PostCloseMessage(hPage); }
-static bool PressAltF4(HWND hPage) { return PostAltF4(hPage); }
-
-static void PrintTo(const CIgnoredInput& input, std::ostream* pOut)
-{
-    *pOut << input.pszName;
-}
-
-class WelcomePageIgnoresTest : public WelcomePageTest,
-                               public ::testing::WithParamInterface<CIgnoredInput>
-{
-};
-
-TEST_P(WelcomePageIgnoresTest, LeavesThePageAsItWas)
+// Enter, Esc and every way of asking the page to close leave it as it was.
+TEST_F(WelcomePageTest, KeysAndCloseRequestsLeaveThePageAsItWas)
 {
     StartWelcomePage();
     const std::string typed = "D:\\Typed";
     TypeFolder(typed);
-    RECT before = WindowRect(m_hPage);
 
-    ASSERT_TRUE(GetParam().pfnSend(m_hPage));
-    ASSERT_TRUE(FlushPostedMessages(m_hPage));
-
-    EXPECT_TRUE(m_installer.IsRunning());
-    EXPECT_TRUE(IsResponsive(m_hPage));
-    std::vector<HWND> visible = VisibleTopWindows(m_installer.Id());
-    ASSERT_EQ(visible.size(), 1u);
-    EXPECT_EQ(visible[0], m_hPage);
-    RECT after = WindowRect(m_hPage);
-    EXPECT_TRUE(::EqualRect(&before, &after));
-    EXPECT_EQ(ControlText(m_hPage, kWelcomeFolder), typed);
-    EXPECT_TRUE(IsControlEnabled(m_hPage, kWelcomeNext));
-    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kVendorKey));
-    EXPECT_FALSE(PathExists(typed));
+    ExpectKeysAndCloseRequestsChangeNothing(m_installer, m_hPage, kWelcomeFolder, [&] {
+        std::vector<HWND> visible = VisibleTopWindows(m_installer.Id());
+        ASSERT_EQ(visible.size(), 1u);
+        EXPECT_EQ(visible[0], m_hPage);
+        EXPECT_EQ(ControlText(m_hPage, kWelcomeFolder), typed);
+        EXPECT_TRUE(IsControlEnabled(m_hPage, kWelcomeNext));
+        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kVendorKey));
+        EXPECT_FALSE(PathExists(typed));
+    });
 }
-
-static const CIgnoredInput kIgnoredInputs[] = {
-    {"EnterInFolderField", PressEnterInFolderField},
-    {"EscInFolderField", PressEscInFolderField},
-    {"EscAtStart", PressEscAtStart},
-    {"OkCommand", SendOkCommand},
-    {"CancelCommand", SendCancelCommand},
-    {"SysCommandClose", SendCloseCommand},
-    {"CloseMessage", SendCloseMessage},
-    {"AltF4", PressAltF4},
-};
-
-INSTANTIATE_TEST_SUITE_P(KeysAndCloseRequests, WelcomePageIgnoresTest,
-                         ::testing::ValuesIn(kIgnoredInputs),
-                         [](const ::testing::TestParamInfo<CIgnoredInput>& info) {
-                             return std::string(info.param.pszName);
-                         });
 
 TEST_F(WelcomePageTest, ExitEndsTheProcessWithCodeZeroAndKeepsTheSettings)
 {
@@ -189,11 +134,15 @@ TEST_F(WelcomePageTest, ExitEndsTheProcessWithCodeZeroAndKeepsTheSettings)
 TEST_F(WelcomePageTest, BrowserOpensWithItsCaptionAtItsPlace)
 {
     StartWelcomePage();
-    HWND hBrowser = OpenBrowser();
-    ASSERT_TRUE(hBrowser != NULL);
+    ASSERT_TRUE(ClickButton(m_hPage, kWelcomeBrowse));
+    // Found as the one other window, so that its caption is checked, not assumed.
+    HWND hBrowser = WaitForOtherVisibleWindow(m_installer.Id(), m_hPage);
+    ASSERT_TRUE(hBrowser != NULL) << "the folder browser did not open";
 
     // "폴더 선택" (folder selection) in code page 949.
-    EXPECT_EQ(Caption(hBrowser), "\xc6\xfa\xb4\xf5\x20\xbc\xb1\xc5\xc3");
+    const std::string caption = "\xc6\xfa\xb4\xf5\x20\xbc\xb1\xc5\xc3";
+    EXPECT_TRUE(WaitUntil([&] { return Caption(hBrowser) == caption; }))
+        << "the browser's caption is \"" << Caption(hBrowser) << "\"";
     // The callback moves the browser once it is initialised.
     EXPECT_TRUE(WaitUntil([&] {
         RECT rect = WindowRect(hBrowser);

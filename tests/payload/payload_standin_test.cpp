@@ -16,6 +16,7 @@
 #include "engine/PayloadWriter.h"
 #include "payload/PayloadTable.h"
 #include "tests/payload/PayloadFiles.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/HarnessFiles.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
@@ -91,46 +92,22 @@ private:
 class CStandinProcess
 {
 public:
-    CStandinProcess() { memset(&m_process, 0, sizeof(m_process)); }
-    ~CStandinProcess()
-    {
-        if (m_process.hProcess == NULL)
-            return;
-        if (::WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
-        {
-            ::TerminateProcess(m_process.hProcess, 255);
-            ::WaitForSingleObject(m_process.hProcess, harness::kExitWaitMs);
-        }
-        ::CloseHandle(m_process.hProcess);
-        ::CloseHandle(m_process.hThread);
-    }
-
     bool Start(const std::string& program, const char* pszCurrentDir = kCurrentDir,
                const char* pszCommandLine = NULL)
     {
-        STARTUPINFOA startup;
-        memset(&startup, 0, sizeof(startup));
-        startup.cb = sizeof(startup);
-        std::vector<char> commandLine;
-        if (pszCommandLine != NULL)
-            commandLine.assign(pszCommandLine, pszCommandLine + strlen(pszCommandLine) + 1);
-        return ::CreateProcessA(program.c_str(), commandLine.empty() ? NULL : &commandLine[0],
-                                NULL, NULL, FALSE, NORMAL_PRIORITY_CLASS, NULL, pszCurrentDir,
-                                &startup, &m_process) != 0;
+        return m_process.Start(program, pszCommandLine != NULL ? pszCommandLine : "",
+                               NORMAL_PRIORITY_CLASS, NULL, pszCurrentDir);
     }
-    DWORD Id() const { return m_process.dwProcessId; }
+    DWORD Id() const { return m_process.Id(); }
     // The exit code once the program has ended; 0xFFFFFFFF if it did not end in time.
     DWORD WaitForExit()
     {
-        if (::WaitForSingleObject(m_process.hProcess, harness::kExitWaitMs) != WAIT_OBJECT_0)
-            return 0xFFFFFFFF;
         DWORD nCode = 0xFFFFFFFF;
-        ::GetExitCodeProcess(m_process.hProcess, &nCode);
-        return nCode;
+        return m_process.WaitForExit(harness::kExitWaitMs, &nCode) ? nCode : 0xFFFFFFFF;
     }
 
 private:
-    PROCESS_INFORMATION m_process;
+    harness::CChildProcess m_process;  // terminated when it still runs at the end
 };
 
 // Starts program with KAVRINTO_STANDIN_EXIT set to pszExit and the given command line (none by
@@ -450,12 +427,12 @@ TEST_F(StandinTest, DriverSetupEndsWithZeroBesideACompletePackageAndLogsItsStart
     struct Start
     {
         const char* pszCommandLine;
-        const char* pszArguments;
+        int nArguments;
     };
     const Start starts[] = {
-        { "\"C:\\payload-standin-test\\Driver\\Setup.exe\"", "0" },
-        { "C:\\Program Files\\KAVRINTO\\Driver\\Setup.exe", "1" },
-        { "Setup.exe /s \"two words\"", "2" },
+        { "\"C:\\payload-standin-test\\Driver\\Setup.exe\"", 0 },
+        { "C:\\Program Files\\KAVRINTO\\Driver\\Setup.exe", 1 },
+        { "Setup.exe /s \"two words\"", 2 },
     };
     CScopedEnv log("KAVRINTO_STANDIN_LOG", kLog);
     for (size_t i = 0; i < sizeof(starts) / sizeof(starts[0]); ++i)
@@ -466,20 +443,19 @@ TEST_F(StandinTest, DriverSetupEndsWithZeroBesideACompletePackageAndLogsItsStart
         EXPECT_EQ(RunStandin(PackagePath("Setup.exe"), "auto", starts[i].pszCommandLine), 0u);
         ULONGLONG nAfter = Now();
 
-        std::string text = harness::FileBytes(kLog);
-        ASSERT_TRUE(EndsWith(text, "\r\n"));
-        std::vector<std::string> lines = Split(text.substr(0, text.size() - 2), '\n');
-        ASSERT_EQ(lines.size(), 1u);
-        std::vector<std::string> fields = Split(lines[0], '\t');
-        ASSERT_EQ(fields.size(), 6u) << lines[0];
-        EXPECT_EQ(fields[0], PackagePath("Setup.exe"));
-        EXPECT_EQ(fields[1], kCurrentDir);
-        ULONGLONG nTime = _strtoui64(fields[2].c_str(), NULL, 10);
-        EXPECT_LE(nBefore, nTime);
-        EXPECT_LE(nTime, nAfter);
-        EXPECT_EQ(fields[3], starts[i].pszCommandLine);
-        EXPECT_EQ(fields[4], starts[i].pszArguments);
-        EXPECT_EQ(fields[5], "complete");
+        harness::CStandInLog written = harness::ReadStandInLog(kLog);
+        ASSERT_TRUE(written.bRead);
+        ASSERT_TRUE(written.bEveryLineEnded);
+        ASSERT_EQ(written.starts.size(), 1u);
+        const harness::CStandInStart& start = written.starts[0];
+        ASSERT_EQ(start.nFields, harness::kStandInLogFields);
+        EXPECT_EQ(start.module, PackagePath("Setup.exe"));
+        EXPECT_EQ(start.currentDir, kCurrentDir);
+        EXPECT_LE(nBefore, start.nStartTime);
+        EXPECT_LE(start.nStartTime, nAfter);
+        EXPECT_EQ(start.commandLine, starts[i].pszCommandLine);
+        EXPECT_EQ(start.nArguments, starts[i].nArguments);
+        EXPECT_EQ(start.package, "complete");
     }
 }
 
@@ -519,7 +495,10 @@ TEST_F(StandinTest, DriverSetupEndsWithOneWhenAFileIsMissingOrOfAnotherSize)
 
         ASSERT_TRUE(harness::RemovePath(kLog));
         EXPECT_EQ(RunStandin(PackagePath("Setup.exe"), "auto"), 1u);
-        EXPECT_TRUE(EndsWith(harness::FileBytes(kLog), "\tincomplete\r\n"));
+        harness::CStandInLog written = harness::ReadStandInLog(kLog);
+        EXPECT_TRUE(written.bEveryLineEnded);
+        ASSERT_EQ(written.starts.size(), 1u);
+        EXPECT_EQ(written.starts[0].package, "incomplete");
 
         ASSERT_TRUE(harness::RemovePath(path));
         for (int item = 0; item < kPayloadItemCount; ++item)
@@ -541,11 +520,11 @@ TEST_F(StandinTest, DriverSetupEndsWithTheCodeGivenInTheEnvironment)
     EXPECT_EQ(RunStandin(PackagePath("Setup.exe"), "0"), 0u);
     EXPECT_EQ(RunStandin(PackagePath("Setup.exe"), "4294967295"), 4294967295u);
     // Every start is logged, whatever it ends with.
-    std::string text = harness::FileBytes(kLog);
-    std::vector<std::string> lines = Split(text.substr(0, text.size() - 2), '\n');
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(EndsWith(lines[0], "\tcomplete\r"));
-    EXPECT_TRUE(EndsWith(lines[1], "\tincomplete\r"));
+    harness::CStandInLog written = harness::ReadStandInLog(kLog);
+    EXPECT_TRUE(written.bEveryLineEnded);
+    ASSERT_EQ(written.starts.size(), 3u);
+    EXPECT_EQ(written.starts[0].package, "complete");
+    EXPECT_EQ(written.starts[1].package, "incomplete");
 }
 
 TEST_F(StandinTest, DriverSetupShowsWhatItFoundUntilClose)

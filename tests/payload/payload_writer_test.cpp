@@ -10,6 +10,7 @@
 #include "engine/PayloadWriter.h"
 #include "payload/PayloadTable.h"
 #include "tests/payload/PayloadFiles.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/HarnessFiles.h"
 #include "tests/support/Wait.h"
 
@@ -135,17 +136,6 @@ TEST_F(PayloadWriterTest, AReadOnlyFileGivesFalseAndStaysAsItWas)
 class CHeldFile
 {
 public:
-    CHeldFile() { memset(&m_process, 0, sizeof(m_process)); }
-    ~CHeldFile()
-    {
-        if (m_process.hProcess == NULL)
-            return;
-        ::TerminateProcess(m_process.hProcess, 0);
-        ::WaitForSingleObject(m_process.hProcess, harness::kExitWaitMs);
-        ::CloseHandle(m_process.hProcess);
-        ::CloseHandle(m_process.hThread);
-    }
-
     // Starts hold_file.exe ($KAVRINTO_HOLD_FILE) on path; true once it holds the file.
     bool Hold(const std::string& path)
     {
@@ -155,14 +145,10 @@ public:
         if (hHeld == NULL)
             return false;
         std::string commandLine = "\"" + helper + "\" \"" + path + "\" " + kEventName;
-        STARTUPINFOA startup;
-        memset(&startup, 0, sizeof(startup));
-        startup.cb = sizeof(startup);
         bool bHeld = false;
-        if (::CreateProcessA(helper.c_str(), &commandLine[0], NULL, NULL, FALSE, CREATE_NO_WINDOW,
-                             NULL, NULL, &startup, &m_process))
+        if (m_process.Start(helper, commandLine, CREATE_NO_WINDOW))
         {
-            HANDLE handles[] = { hHeld, m_process.hProcess };
+            HANDLE handles[] = { hHeld, m_process.Handle() };
             bHeld = ::WaitForMultipleObjects(2, handles, FALSE, harness::kWaitMs) ==
                     WAIT_OBJECT_0;
         }
@@ -171,7 +157,7 @@ public:
     }
 
 private:
-    PROCESS_INFORMATION m_process;
+    harness::CChildProcess m_process;  // terminated when the test is done with it
 };
 
 TEST_F(PayloadWriterTest, AFileHeldOpenWithoutWriteSharingGivesFalseAndStaysAsItWas)

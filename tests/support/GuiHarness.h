@@ -35,7 +35,9 @@
 // (C:\setup-cwd) as its current directory and extra "NAME=value" environment entries (for
 // example "KAVRINTO_STANDIN_EXIT=auto", "KAVRINTO_STANDIN_LOG=C:\\harness-scratch\\standin.log");
 // KAVRINTO_STANDIN_* entries of the test's own environment are never passed on. WaitForExit
-// gives the exit code; Kill ends it; the destructor kills it when still running.
+// gives the exit code; Kill ends it; the destructor kills it when still running. Any other program
+// a test starts is a CChildProcess (ChildProcess.h), the one owner of a started process: Start,
+// WaitForExit, Terminate, and terminated by its destructor when it still runs.
 //
 // The fixture (InstallerTest.h). InstallerTest resets the sandbox in SetUp and TearDown, owns
 // m_installer and offers StartInstallerAndWaitFor(caption, environment), and the way on through
@@ -72,18 +74,18 @@
 //   messages. IsResponsive(page) asks with WM_NULL and a short timeout whether the page's thread
 //   handles messages; WaitUntilResponsive(page) waits until it does.
 //
-// Wine under Xvfb without a window manager: hiding a window (a page's hand-off, the folder
-// browser closing) keeps the installer's thread busy for about 2 s while Wine waits for a window
-// manager that never answers. The window is reported hidden at once; messages sent to the
-// installer (WM_GETTEXT, IsResponsive) are answered only after that pause, so wait for them.
+// Every test program runs in Wine's virtual desktop on a display of its own (scripts/run-test).
+// Outside it, on a bare Xvfb without a window manager, hiding a window (a page's hand-off, the
+// folder browser closing) keeps the installer's thread busy for about 2 s while Wine waits for a
+// window manager that never answers: the window is reported hidden at once, but messages sent to
+// the installer (WM_GETTEXT, IsResponsive) are answered only after that pause. Wait for them
+// either way.
 // Files and folders with Korean names cannot be made in the prefix while the host has no
 // ko_KR.UTF-8 locale installed (CreateDirectory fails with ERROR_FILE_NOT_FOUND).
 //
-// Registry (Sandbox.h): ReadRegValue (type and raw bytes), ReadSetting (a value of
-// HKCU\Software\Velmora\KAVRINTO), StoredText (a REG_SZ's bytes: text and terminator),
-// RegKeyExists, StoredKeyName (letter case as stored), DesktopFolder, DesktopShortcutPath.
-// Files and folders, the build's payload files and shortcuts read back: HarnessFiles.h
-// (included here).
+// Settings (Sandbox.h): ReadSetting (a value of HKCU\Software\Velmora\KAVRINTO), DesktopFolder,
+// DesktopShortcutPath. Files, folders and the registry, the build's payload files and shortcuts
+// read back: HarnessFiles.h (included here).
 #pragma once
 
 #include "tests/support/FolderBrowser.h"
@@ -91,6 +93,7 @@
 #include "tests/support/InstallerProcess.h"
 #include "tests/support/InstallerTest.h"
 #include "tests/support/MessageBox.h"
+#include "tests/support/KeysAndCloseRequests.h"
 #include "tests/support/PageControls.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/StandInLog.h"

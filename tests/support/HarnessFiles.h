@@ -1,7 +1,7 @@
-// The harness's file side (library harness_files): what a test needs to make and read files in
-// the sandboxed prefix, to find the files that this build put into the installer, and to read a
-// saved shortcut back. No window, process or registry code: the engine's tests link it alone;
-// the GUI harness (GuiHarness.h) links it and includes this header.
+// The harness's file side (library harness_files): what a test needs to make and read files and
+// registry values in the sandboxed prefix, to find the files that this build put into the
+// installer, and to read a saved shortcut back. No window or process code: the engine's tests
+// link it alone; the GUI harness (GuiHarness.h) links it and includes this header.
 //
 // How to use:
 //
@@ -27,6 +27,11 @@
 // included), FolderEntries (sorted names); UnixPathToWindows ("\\?\unix\..." for a host path),
 // GetEnv. Bytes are std::string.
 //
+// The registry (Registry.h): ReadRegValue (type and raw bytes), WriteRegValue, DeleteRegValue,
+// RegKeyExists, RegValueCount, DeleteRegistryTree, StoredKeyName (letter case as stored),
+// StoredText (a REG_SZ's bytes: text and terminator); CRegistryKeySnapshot and
+// CRegistryValueSnapshot put a key or a value back as it was when they are destroyed.
+//
 // The payload (BuildPayload.h): kDriverPackageFiles (the 21 files of the driver package with
 // their installed names and exact sizes, in the order they are written, Setup.exe last as
 // kDriverSetupFile), kMainProgramFile, and PayloadFilePath(name): the file that this build
@@ -38,6 +43,10 @@
 //   SaveShellLink writes a fixture shortcut. ParseLnkFile (LnkFile.h) parses the file's bytes
 //   with every structure checked: header, ID list, link info (LinkInfoTarget), string data,
 //   extra data blocks.
+// The driver setup stand-in's log (StandInLog.h): ReadStandInLog, one CStandInStart per start.
+//
+// The installation's two results checked one way everywhere (InstallChecks.h): ExpectMainProgramAt
+// (the program byte for byte) and ExpectShortcut (a shortcut through both readers).
 // Two things Wine does that both readers account for: its link object counts a terminating NUL
 // into each string length it writes (ParseLnkFile drops one such NUL), and it keeps the target
 // as a full path, so GetPath and the link info give a doubled backslash folded into one
@@ -46,5 +55,8 @@
 
 #include "tests/support/BuildPayload.h"
 #include "tests/support/Files.h"
+#include "tests/support/InstallChecks.h"
 #include "tests/support/LnkFile.h"
+#include "tests/support/Registry.h"
 #include "tests/support/ShellLink.h"
+#include "tests/support/StandInLog.h"

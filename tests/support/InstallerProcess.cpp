@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "tests/support/Sandbox.h"
-#include "tests/support/Wait.h"
 
 namespace harness {
 
@@ -56,22 +55,10 @@ static std::vector<char> BuildEnvironmentBlock(const std::vector<std::string>& e
     return block;
 }
 
-CInstallerProcess::CInstallerProcess() : m_hProcess(NULL), m_dwProcessId(0), m_dwThreadId(0)
-{
-}
-
-CInstallerProcess::~CInstallerProcess()
-{
-    Kill();
-    Close();
-}
-
 bool CInstallerProcess::Start(const std::vector<std::string>& extraEnvironment)
 {
     if (IsRunning())
         return false;
-    Close();
-
     std::string built = GetEnv("KAVRINTO_INSTALLER");
     if (built.empty())
         return false;
@@ -81,57 +68,7 @@ bool CInstallerProcess::Start(const std::vector<std::string>& extraEnvironment)
         return false;
 
     std::vector<char> environment = BuildEnvironmentBlock(extraEnvironment);
-    std::string commandLine = "\"" + copy + "\"";
-    std::vector<char> commandBuffer(commandLine.begin(), commandLine.end());
-    commandBuffer.push_back('\0');
-
-    STARTUPINFOA si;
-    ZeroMemory(&si, sizeof(si));
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi;
-    ZeroMemory(&pi, sizeof(pi));
-    if (!::CreateProcessA(copy.c_str(), &commandBuffer[0], NULL, NULL, FALSE, 0,
-                          &environment[0], kWorkingFolder, &si, &pi))
-        return false;
-    ::CloseHandle(pi.hThread);
-    m_hProcess = pi.hProcess;
-    m_dwProcessId = pi.dwProcessId;
-    m_dwThreadId = pi.dwThreadId;
-    return true;
-}
-
-bool CInstallerProcess::IsRunning() const
-{
-    return m_hProcess != NULL && ::WaitForSingleObject(m_hProcess, 0) == WAIT_TIMEOUT;
-}
-
-bool CInstallerProcess::WaitForExit(DWORD timeoutMs, DWORD* pExitCode)
-{
-    if (m_hProcess == NULL || ::WaitForSingleObject(m_hProcess, timeoutMs) != WAIT_OBJECT_0)
-        return false;
-    DWORD dwExitCode = 0;
-    ::GetExitCodeProcess(m_hProcess, &dwExitCode);
-    if (pExitCode != NULL)
-        *pExitCode = dwExitCode;
-    return true;
-}
-
-void CInstallerProcess::Kill()
-{
-    if (IsRunning())
-    {
-        ::TerminateProcess(m_hProcess, 1);
-        ::WaitForSingleObject(m_hProcess, kExitWaitMs);
-    }
-}
-
-void CInstallerProcess::Close()
-{
-    if (m_hProcess != NULL)
-        ::CloseHandle(m_hProcess);
-    m_hProcess = NULL;
-    m_dwProcessId = 0;
-    m_dwThreadId = 0;
+    return m_process.Start(copy, "\"" + copy + "\"", 0, &environment[0], kWorkingFolder);
 }
 
 }  // namespace harness

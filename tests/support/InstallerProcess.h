@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
+
 namespace harness {
 
 // Where the harness runs the installer from.
@@ -25,33 +27,26 @@ std::string InstallerCopyPath();
 class CInstallerProcess
 {
 public:
-    CInstallerProcess();
-    ~CInstallerProcess();  // kills a process that is still running
-
     // Copies the built installer into the prefix and starts it with extra "NAME=value"
     // environment entries. False when the copy or the start failed, or one is already running.
     bool Start(const std::vector<std::string>& extraEnvironment = std::vector<std::string>());
 
-    DWORD Id() const { return m_dwProcessId; }
-    DWORD ThreadId() const { return m_dwThreadId; }
-    HANDLE Handle() const { return m_hProcess; }
-    bool IsRunning() const;
+    DWORD Id() const { return m_process.Id(); }
+    DWORD ThreadId() const { return m_process.ThreadId(); }
+    HANDLE Handle() const { return m_process.Handle(); }
+    bool IsRunning() const { return m_process.IsRunning(); }
 
     // Waits up to timeoutMs for the process to end; true when it ended, with its exit code.
-    bool WaitForExit(DWORD timeoutMs, DWORD* pExitCode);
+    bool WaitForExit(DWORD timeoutMs, DWORD* pExitCode)
+    {
+        return m_process.WaitForExit(timeoutMs, pExitCode);
+    }
 
     // Ends the process when it is still running and waits for it.
-    void Kill();
+    void Kill() { m_process.Terminate(); }
 
 private:
-    CInstallerProcess(const CInstallerProcess&);
-    CInstallerProcess& operator=(const CInstallerProcess&);
-
-    void Close();
-
-    HANDLE m_hProcess;
-    DWORD m_dwProcessId;
-    DWORD m_dwThreadId;
+    CChildProcess m_process;  // killed when still running as the owner goes
 };
 
 }  // namespace harness

@@ -88,27 +88,6 @@ static bool EmptyFolder(const std::string& folder)
     return bAllGone;
 }
 
-bool DeleteRegistryTree(HKEY hRoot, const std::string& subKey)
-{
-    HKEY hKey;
-    if (::RegOpenKeyExA(hRoot, subKey.c_str(), 0, KEY_READ | KEY_WRITE, &hKey) != ERROR_SUCCESS)
-        return !RegKeyExists(hRoot, subKey);
-    std::vector<std::string> children;
-    char szName[256];
-    for (DWORD i = 0;; ++i)
-    {
-        DWORD cchName = sizeof(szName);
-        if (::RegEnumKeyExA(hKey, i, szName, &cchName, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
-            break;
-        children.push_back(std::string(szName, cchName));
-    }
-    ::RegCloseKey(hKey);
-    for (size_t i = 0; i < children.size(); ++i)
-        DeleteRegistryTree(hRoot, subKey + "\\" + children[i]);
-    ::RegDeleteKeyA(hRoot, subKey.c_str());
-    return !RegKeyExists(hRoot, subKey);
-}
-
 bool ResetSandbox(const std::vector<std::string>& extraPaths)
 {
     EndHarnessProcesses();
@@ -136,78 +115,9 @@ bool ResetSandbox(const std::vector<std::string>& extraPaths)
     return bClean;
 }
 
-std::string CRegValue::Text() const
-{
-    std::string text = strData;
-    while (!text.empty() && text[text.size() - 1] == '\0')
-        text.erase(text.size() - 1);
-    return text;
-}
-
-std::string StoredText(const std::string& text)
-{
-    return std::string(text.c_str(), text.size() + 1);
-}
-
-CRegValue ReadRegValue(HKEY hRoot, const std::string& subKey, const std::string& valueName)
-{
-    CRegValue value;
-    value.bExists = false;
-    value.dwType = REG_NONE;
-    HKEY hKey;
-    if (::RegOpenKeyExA(hRoot, subKey.c_str(), 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
-        return value;
-    DWORD cbData = 0;
-    if (::RegQueryValueExA(hKey, valueName.c_str(), NULL, &value.dwType, NULL, &cbData) ==
-        ERROR_SUCCESS)
-    {
-        std::vector<BYTE> data(cbData + 1);
-        if (::RegQueryValueExA(hKey, valueName.c_str(), NULL, &value.dwType, &data[0],
-                               &cbData) == ERROR_SUCCESS)
-        {
-            value.bExists = true;
-            value.strData.assign((const char*)&data[0], cbData);
-        }
-    }
-    ::RegCloseKey(hKey);
-    return value;
-}
-
 CRegValue ReadSetting(const std::string& valueName)
 {
     return ReadRegValue(HKEY_CURRENT_USER, kSettingsKey, valueName);
-}
-
-bool RegKeyExists(HKEY hRoot, const std::string& subKey)
-{
-    HKEY hKey;
-    if (::RegOpenKeyExA(hRoot, subKey.c_str(), 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
-        return false;
-    ::RegCloseKey(hKey);
-    return true;
-}
-
-std::string StoredKeyName(HKEY hRoot, const std::string& parentKey, const std::string& name)
-{
-    HKEY hKey;
-    if (::RegOpenKeyExA(hRoot, parentKey.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, &hKey) !=
-        ERROR_SUCCESS)
-        return std::string();
-    std::string stored;
-    char szName[256];
-    for (DWORD i = 0;; ++i)
-    {
-        DWORD cchName = sizeof(szName);
-        if (::RegEnumKeyExA(hKey, i, szName, &cchName, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
-            break;
-        if (::lstrcmpiA(szName, name.c_str()) == 0)
-        {
-            stored.assign(szName, cchName);
-            break;
-        }
-    }
-    ::RegCloseKey(hKey);
-    return stored;
 }
 
 std::string DesktopFolder()

@@ -1,5 +1,5 @@
-// The sandboxed prefix as the tests see it: a clean start, and the registry and files that the
-// installer leaves behind.
+// The sandboxed prefix as the tests see it: a clean start, and the settings, desktop and files
+// that the installer leaves behind (the registry helpers: Registry.h).
 //
 //   harness::ResetSandbox();                               // before and after every GUI test
 //   harness::CRegValue v = harness::ReadSetting("FilePath");
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/Files.h"
+#include "tests/support/Registry.h"
 
 namespace harness {
 
@@ -37,30 +38,7 @@ bool ResetSandbox(const std::vector<std::string>& extraPaths = std::vector<std::
 // setup program "...\\Driver\\Setup.exe" it ran, and waits for them to end.
 void EndHarnessProcesses();
 
-// Deletes a registry key with all its subkeys and values. True when the key is gone.
-bool DeleteRegistryTree(HKEY hRoot, const std::string& subKey);
-
-// A registry value as stored: its type and its raw bytes (strData.size() is the byte length).
-struct CRegValue
-{
-    bool bExists;
-    DWORD dwType;
-    std::string strData;
-
-    // The data as text, without the terminator(s) that a string value carries.
-    std::string Text() const;
-};
-
-// A REG_SZ's data as the installer stores it: the text and its terminator.
-std::string StoredText(const std::string& text);
-
-CRegValue ReadRegValue(HKEY hRoot, const std::string& subKey, const std::string& valueName);
 CRegValue ReadSetting(const std::string& valueName);  // under HKCU\kSettingsKey
-bool RegKeyExists(HKEY hRoot, const std::string& subKey);
-
-// The name of the subkey `name` of hRoot\parentKey in the letter case the registry keeps
-// (found case-insensitively); empty when there is no such subkey.
-std::string StoredKeyName(HKEY hRoot, const std::string& parentKey, const std::string& name);
 
 // The sandbox user's desktop folder, from HKCU "Shell Folders" "Desktop", without a trailing
 // backslash; empty when unknown.

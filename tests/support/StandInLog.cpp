@@ -3,23 +3,8 @@
 #include <stdlib.h>
 
 #include "tests/support/Files.h"
-#include "tests/support/Sandbox.h"
 
 namespace harness {
-
-std::string StandInLogPath()
-{
-    return std::string(kScratchFolder) + "\\standin.log";
-}
-
-std::vector<std::string> StandInEnvironment(const char* pszExit)
-{
-    std::vector<std::string> environment;
-    environment.push_back("KAVRINTO_STANDIN_LOG=" + StandInLogPath());
-    if (pszExit != NULL)
-        environment.push_back(std::string("KAVRINTO_STANDIN_EXIT=") + pszExit);
-    return environment;
-}
 
 static std::vector<std::string> SplitAt(const std::string& text, char separator)
 {
@@ -36,31 +21,38 @@ static std::vector<std::string> SplitAt(const std::string& text, char separator)
     }
 }
 
-std::vector<CStandInStart> ReadStandInStarts()
+CStandInLog ReadStandInLog(const std::string& path)
 {
-    std::vector<CStandInStart> starts;
-    std::string log;
-    if (!ReadFileBytes(StandInLogPath(), &log))
-        return starts;
-    std::vector<std::string> lines = SplitAt(log, '\n');
+    CStandInLog log;
+    log.bEveryLineEnded = true;
+    std::string text;
+    log.bRead = ReadFileBytes(path, &text);
+    if (!log.bRead || text.empty())
+        return log;
+    log.bEveryLineEnded = text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+    std::vector<std::string> lines = SplitAt(text, '\n');
     for (size_t i = 0; i < lines.size(); ++i)
     {
         std::string line = lines[i];
+        bool bLast = i + 1 == lines.size();
         if (!line.empty() && line[line.size() - 1] == '\r')
             line.erase(line.size() - 1);
+        else if (!bLast)
+            log.bEveryLineEnded = false;
         if (line.empty())
             continue;
         std::vector<std::string> fields = SplitAt(line, '\t');
         CStandInStart start;
+        start.nFields = fields.size();
         start.module = fields.size() > 0 ? fields[0] : "";
         start.currentDir = fields.size() > 1 ? fields[1] : "";
         start.nStartTime = fields.size() > 2 ? _strtoui64(fields[2].c_str(), NULL, 10) : 0;
         start.commandLine = fields.size() > 3 ? fields[3] : "";
         start.nArguments = fields.size() > 4 ? atoi(fields[4].c_str()) : -1;
         start.package = fields.size() > 5 ? fields[5] : "";
-        starts.push_back(start);
+        log.starts.push_back(start);
     }
-    return starts;
+    return log;
 }
 
 }  // namespace harness

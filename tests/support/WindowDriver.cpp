@@ -69,6 +69,21 @@ HWND FindTopWindow(DWORD dwProcessId, const std::string& caption)
     return NULL;
 }
 
+HWND WaitForOtherVisibleWindow(DWORD dwProcessId, HWND hExcept, DWORD timeoutMs)
+{
+    HWND hFound = NULL;
+    WaitUntil(
+        [&] {
+            std::vector<HWND> visible = VisibleTopWindows(dwProcessId);
+            for (size_t i = 0; i < visible.size() && hFound == NULL; ++i)
+                if (visible[i] != hExcept)
+                    hFound = visible[i];
+            return hFound != NULL;
+        },
+        timeoutMs);
+    return hFound;
+}
+
 HWND WaitForVisibleWindow(DWORD dwProcessId, const std::string& caption, DWORD timeoutMs)
 {
     HWND hFound = NULL;

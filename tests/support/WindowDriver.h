@@ -37,6 +37,10 @@ HWND FindTopWindow(DWORD dwProcessId, const std::string& caption);
 // Waits until such a window exists and is visible; NULL on timeout.
 HWND WaitForVisibleWindow(DWORD dwProcessId, const std::string& caption,
                           DWORD timeoutMs = kWaitMs);
+// Waits until the process shows a visible top-level window other than hExcept, and gives the
+// first such window; NULL on timeout. It is found without its caption, so that a test can check
+// the caption.
+HWND WaitForOtherVisibleWindow(DWORD dwProcessId, HWND hExcept, DWORD timeoutMs = kWaitMs);
 // Waits until no visible top-level window of the process has that caption.
 bool WaitForWindowGone(DWORD dwProcessId, const std::string& caption, DWORD timeoutMs = kWaitMs);
 

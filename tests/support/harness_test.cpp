@@ -7,20 +7,12 @@ using namespace harness;
 namespace {
 
 // Starts a copy of the built installer from path, as the installer starts the driver setup.
-HANDLE StartCopyOfInstaller(const std::string& path)
+bool StartCopyOfInstaller(const std::string& path, CChildProcess* pProcess)
 {
-    if (!MakeFolders(path.substr(0, path.find_last_of('\\'))) ||
-        !::CopyFileA(UnixPathToWindows(GetEnv("KAVRINTO_INSTALLER")).c_str(), path.c_str(),
-                     FALSE))
-        return NULL;
-    STARTUPINFOA si;
-    ZeroMemory(&si, sizeof(si));
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi;
-    if (!::CreateProcessA(path.c_str(), NULL, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
-        return NULL;
-    ::CloseHandle(pi.hThread);
-    return pi.hProcess;
+    return MakeFolders(path.substr(0, path.find_last_of('\\'))) &&
+           ::CopyFileA(UnixPathToWindows(GetEnv("KAVRINTO_INSTALLER")).c_str(), path.c_str(),
+                       FALSE) &&
+           pProcess->Start(path);
 }
 
 }  // namespace
@@ -30,14 +22,13 @@ class HarnessTest : public InstallerTest {};
 TEST_F(HarnessTest, ResetEndsTheInstallerAndTheDriverSetupItRan)
 {
     ASSERT_TRUE(StartInstallerAndWaitFor(kWelcomeCaption) != NULL);
-    HANDLE hDriverSetup = StartCopyOfInstaller("D:\\Any\\Driver\\Setup.exe");
-    ASSERT_TRUE(hDriverSetup != NULL);
-    ASSERT_TRUE(WaitForVisibleWindow(::GetProcessId(hDriverSetup), kWelcomeCaption) != NULL);
+    CChildProcess driverSetup;
+    ASSERT_TRUE(StartCopyOfInstaller("D:\\Any\\Driver\\Setup.exe", &driverSetup));
+    ASSERT_TRUE(WaitForVisibleWindow(driverSetup.Id(), kWelcomeCaption) != NULL);
 
     EXPECT_TRUE(ResetSandbox());
     EXPECT_FALSE(m_installer.IsRunning());
-    EXPECT_EQ(::WaitForSingleObject(hDriverSetup, 0), (DWORD)WAIT_OBJECT_0);
-    ::CloseHandle(hDriverSetup);
+    EXPECT_EQ(::WaitForSingleObject(driverSetup.Handle(), 0), (DWORD)WAIT_OBJECT_0);
     EXPECT_FALSE(PathExists("D:\\Any"));
 }
 

@@ -1,12 +1,10 @@
-#include "tests/access/InstallChecks.h"
+#include "tests/support/InstallChecks.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/GuiHarness.h"
+#include "tests/support/HarnessFiles.h"
 
-using namespace harness;
-
-namespace chain {
+namespace harness {
 
 namespace {
 
@@ -24,12 +22,11 @@ void ExpectMainProgramAt(const std::string& path)
         << path << " does not hold the payload's main program byte for byte";
 }
 
-void ExpectDesktopShortcut(const std::string& programPath, const std::string& linkTarget,
-                           const std::string& workingDir)
+void ExpectShortcut(const std::string& linkPath, const std::string& programPath,
+                    const std::string& linkTarget, const std::string& workingDir)
 {
-    std::string linkPath = DesktopShortcutPath();
-    ASSERT_FALSE(DesktopFolder().empty()) << "the sandbox has no desktop folder";
-    ASSERT_TRUE(PathExists(linkPath)) << linkPath;
+    SCOPED_TRACE("shortcut " + linkPath + " to " + programPath);
+    ASSERT_TRUE(IsFile(linkPath)) << linkPath;
 
     CShellLinkView link = LoadShellLink(linkPath);
     ASSERT_EQ(link.hrLoad, S_OK) << "the shell's link object cannot load " << linkPath;
@@ -39,6 +36,8 @@ void ExpectDesktopShortcut(const std::string& programPath, const std::string& li
     EXPECT_EQ(link.strIconPath, programPath);
     EXPECT_EQ(link.nIconIndex, 0);
     EXPECT_EQ(link.strArguments, "");
+    EXPECT_EQ(link.nShowCommand, SW_SHOWNORMAL);
+    EXPECT_EQ(link.wHotKey, 0);
 
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(linkPath, &bytes));
@@ -57,7 +56,8 @@ void ExpectDesktopShortcut(const std::string& programPath, const std::string& li
     EXPECT_EQ(lnk.wHotKey, 0);
     ASSERT_TRUE(lnk.dwLinkFlags & kLnkHasLinkInfo) << "the file names no target in a link info";
     EXPECT_TRUE(lnk.dwLinkInfoFlags & kLinkInfoVolumeIdAndLocalBasePath);
+    EXPECT_EQ(lnk.strLocalBasePath, linkTarget);
     EXPECT_EQ(lnk.LinkInfoTarget(), linkTarget);
 }
 
-}  // namespace chain
+}  // namespace harness

@@ -1,4 +1,4 @@
-#include "tests/access/ChainTest.h"
+#include "tests/support/ChainTest.h"
 
 #include "AccessCode.h"
 
