@@ -139,7 +139,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return ReadStandInLog(standInLog).starts.size() == 1; },
                               kInstallWaitMs))
             << "the driver setup program did not run once";
-        ASSERT_TRUE(WaitUntilResponsive(hAccess))
+        ASSERT_TRUE(WaitUntilReady(hAccess))
             << "the access page stayed busy after the driver setup program";
 
         if (mode.bDeveloper)

@@ -426,8 +426,7 @@ TEST_P(DriverInstallQueuedInputTest, IsDiscardedAndTheAccessPageStillWaitsForACh
     ASSERT_TRUE(WaitUntil([&] { return FindStandInWindow() == NULL; }));
 
     // Whatever of the input was still waiting has been taken once the access page has painted.
-    ASSERT_TRUE(WaitUntilResponsive(hAccess));
-    ASSERT_TRUE(FlushQueuedInput(hAccess)) << "the access page does not paint";
+    ASSERT_TRUE(WaitUntilReady(hAccess)) << "the access page does not come back to its loop";
     EXPECT_EQ(ControlText(hAccess, kAccessCodeField), "");
     EXPECT_TRUE(FindTopWindow(m_installer.Id(), kServiceDoneCaption) == NULL)
         << "the service-centre installation was chosen";

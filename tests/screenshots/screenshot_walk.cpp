@@ -205,7 +205,7 @@ HWND ReachAccessPage(CInstallerProcess& installer, bool bTakePictures)
     if (bTakePictures && !Capture("driver-setup", {hStandIn}, 0))
         return NULL;
     ClickButton(hStandIn, IDOK);
-    if (!WaitUntilResponsive(hAccess))
+    if (!WaitUntilReady(hAccess))
     {
         Log("the access page stayed busy");
         return NULL;

@@ -58,7 +58,7 @@ HWND ChainTest::GoToAccessPage(HWND hDriver)
 {
     HWND hAccess = NextToAccessPage(hDriver);
     // The page is on screen during the driver installation; it is ready once that has ended.
-    if (hAccess != NULL && !WaitUntilResponsive(hAccess))
+    if (hAccess != NULL && !WaitUntilReady(hAccess))
     {
         ADD_FAILURE() << "the access page stays busy";
         return NULL;

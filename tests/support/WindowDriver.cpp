@@ -297,7 +297,16 @@ bool PostAltF4(HWND hWnd)
 bool RealClicks(HWND hWnd, int nClicks)
 {
     RECT rect = WindowRect(hWnd);
-    if (!::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2))
+    POINT middle = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    if (!::SetCursorPos(middle.x, middle.y))
+        return false;
+    // The pointer reaches its place, and the window there is hWnd, before anything is clicked:
+    // a page shown a moment ago may still lie behind the one it replaces.
+    if (!WaitUntil([&] {
+            POINT at;
+            return ::GetCursorPos(&at) && at.x == middle.x && at.y == middle.y &&
+                   ::WindowFromPoint(middle) == hWnd;
+        }))
         return false;
     std::vector<INPUT> events(2 * nClicks);
     for (size_t i = 0; i < events.size(); ++i)
@@ -413,6 +422,11 @@ bool FlushQueuedInput(HWND hWnd, DWORD timeoutMs)
     if (!::IsWindowVisible(hWnd) || !::InvalidateRect(hWnd, NULL, FALSE))
         return false;
     return WaitUntil([&] { return !::GetUpdateRect(hWnd, NULL, FALSE); }, timeoutMs);
+}
+
+bool WaitUntilReady(HWND hWnd, DWORD timeoutMs)
+{
+    return WaitUntilResponsive(hWnd, timeoutMs) && FlushQueuedInput(hWnd);
 }
 
 }  // namespace harness

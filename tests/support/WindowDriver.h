@@ -96,9 +96,9 @@ bool PostAltF4(HWND hWnd);
 
 // --- Real input (SendInput), as the mouse and keyboard give it
 
-// Moves the mouse pointer to the middle of hWnd and gives nClicks left clicks there in one
-// go, as a user's quick clicks: the system routes them to whatever window stands there when
-// they are taken from the queue. True when every event was accepted.
+// Moves the mouse pointer to the middle of hWnd, waits until hWnd is the window there, and gives
+// nClicks left clicks in one go, as a user's quick clicks: the system routes them to whatever
+// window stands there when they are taken from the queue. True when every event was accepted.
 bool RealClicks(HWND hWnd, int nClicks);
 // Key presses for text (letters and digits) as the keyboard gives them, to the window that has
 // the keyboard focus when they are taken from the queue. True when every event was accepted.
@@ -130,5 +130,10 @@ bool FlushPostedMessages(HWND hWnd, DWORD timeoutMs = kWaitMs);
 // visible window hWnd and waits until it has been painted: a thread is asked to paint only when
 // neither a posted message nor input is waiting.
 bool FlushQueuedInput(HWND hWnd, DWORD timeoutMs = kWaitMs);
+// Waits until the visible page hWnd is back in its message loop after a long step: it answers
+// again and has painted. Answering alone is not enough: a handler that looks into its queue at
+// the end of the step (the driver page discards the input given while it waited) answers sent
+// messages from there, and would also take what a test posts at that moment.
+bool WaitUntilReady(HWND hWnd, DWORD timeoutMs = kInstallWaitMs);
 
 }  // namespace harness
