@@ -14,13 +14,14 @@ set(KAVRINTO_SIGN_TIMESTAMP_URL "" CACHE STRING
     "RFC 3161 time-stamping service for the signature; empty: no time stamp")
 
 set(_unsigned_dir ${CMAKE_BINARY_DIR}/unsigned)
+set(_settings ${CMAKE_BINARY_DIR}/generated/SigningSettings.txt)
 set(KAVRINTO_INSTALLER_FILE ${CMAKE_BINARY_DIR}/KAVRINTOSetup.exe)
 
 if(NOT KAVRINTO_SIGN_PKCS12)
     # A signed build before left a signed installer that the linker would take as up to date.
     if(EXISTS ${_unsigned_dir})
         file(REMOVE_RECURSE ${_unsigned_dir})
-        file(REMOVE ${KAVRINTO_INSTALLER_FILE})
+        file(REMOVE ${KAVRINTO_INSTALLER_FILE} ${_settings})
     endif()
     set(KAVRINTO_INSTALLER_TARGET KAVRINTOSetup)
     return()
@@ -42,7 +43,6 @@ set_target_properties(KAVRINTOSetup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_unsig
 
 # The signing step reads the settings from this file, written only when they change: a changed
 # setting signs again. It holds two paths and an address, nothing secret.
-set(_settings ${CMAKE_BINARY_DIR}/generated/SigningSettings.txt)
 file(CONFIGURE OUTPUT ${_settings}
      CONTENT "@KAVRINTO_SIGN_PKCS12@\n@KAVRINTO_SIGN_PASSWORD_FILE@\n@KAVRINTO_SIGN_TIMESTAMP_URL@\n"
      @ONLY)
