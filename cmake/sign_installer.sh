@@ -1,8 +1,8 @@
 #!/bin/sh
 # The build's signing step: signs a copy of the freshly linked installer with Authenticode
 # (SHA-256, osslsigncode) and only then puts it in place of SIGNED.exe, so that a failure leaves
-# the installer as it was and nothing half-written. The unsigned image is never touched, and an
-# already signed file is never signed again.
+# the installer as it was and nothing half-written. It always signs the linker's output, never an
+# already signed file, and leaves that output as it is.
 #
 # usage: sign_installer.sh UNSIGNED.exe SIGNED.exe SETTINGS
 #
@@ -64,12 +64,14 @@ fi
 
 work="$signed.signing"
 rm -f "$work" "$work.stamped"
-trap 'rm -f "$work" "$work.stamped"' EXIT INT TERM
+trap 'rm -f "$work" "$work.stamped"' EXIT
+trap 'exit 1' INT TERM
 
+# -readpass /dev/stdin rather than "-": osslsigncode 2.5, Debian 12's, knows no "-".
 set -- -h sha256 -n "KAVRINTO Setup"
 [ -n "${SOURCE_DATE_EPOCH:-}" ] && set -- "$@" -time "$SOURCE_DATE_EPOCH"
 if ! output=$(printf '%s\n' "$password" |
-              osslsigncode sign -pkcs12 "$pkcs12" -readpass - "$@" -in "$unsigned" -out "$work" 2>&1)
+              osslsigncode sign -pkcs12 "$pkcs12" -readpass /dev/stdin "$@" -in "$unsigned" -out "$work" 2>&1)
 then
     printf '%s\n' "$output" >&2
     stop "osslsigncode could not sign with the key file \"$pkcs12\" (KAVRINTO_SIGN_PKCS12)."

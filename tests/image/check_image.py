@@ -55,6 +55,11 @@ WIN_CERT_REVISION_2_0 = 0x0200
 WIN_CERT_TYPE_PKCS_SIGNED_DATA = 0x0002
 
 
+def certificate_table_entry(pe):
+    return pe.OPTIONAL_HEADER.DATA_DIRECTORY[
+        pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_SECURITY"]]
+
+
 def section_problems(pe, size):
     found = []
     headers_end = pe.OPTIONAL_HEADER.SizeOfHeaders
@@ -74,8 +79,7 @@ def section_problems(pe, size):
 def certificate_table_problems(pe, data, sections_end):
     """The certificate table's directory entry holds a file offset, not an address: the table is
     the only thing after the sections, 8-byte aligned, and holds one Authenticode signature."""
-    entry = pe.OPTIONAL_HEADER.DATA_DIRECTORY[
-        pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_SECURITY"]]
+    entry = certificate_table_entry(pe)
     offset, size = entry.VirtualAddress, entry.Size
     if not offset and not size:
         if len(data) != sections_end:
@@ -113,15 +117,14 @@ def signing_problems(pe, data, unsigned_path):
     the certificate table's directory entry and the appended table."""
     with open(unsigned_path, "rb") as f:
         unsigned = f.read()
-    entry = pe.OPTIONAL_HEADER.DATA_DIRECTORY[
-        pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_SECURITY"]]
+    entry = certificate_table_entry(pe)
     if not entry.VirtualAddress:
         return ["the image is not signed"]
-    may_differ = set(range(pe.OPTIONAL_HEADER.get_field_absolute_offset("CheckSum"),
-                           pe.OPTIONAL_HEADER.get_field_absolute_offset("CheckSum") + 4))
-    may_differ |= set(range(entry.get_file_offset(), entry.get_file_offset() + 8))
     if len(data) < len(unsigned):
         return ["the signed image is shorter than the unsigned one"]
+    checksum_offset = pe.OPTIONAL_HEADER.get_field_absolute_offset("CheckSum")
+    may_differ = set(range(checksum_offset, checksum_offset + 4))
+    may_differ |= set(range(entry.get_file_offset(), entry.get_file_offset() + 8))
     changed = [i for i in range(len(unsigned)) if data[i] != unsigned[i] and i not in may_differ]
     if changed:
         return ["signing changed %d bytes of the unsigned image, the first at %d"
