@@ -1,17 +1,20 @@
 #!/bin/sh
 # Signed builds with a throwaway certificate authority made here, in two scratch build folders:
-# the signed installer verifies against that authority and passes the image checks, one changed
-# byte breaks its signature, a second signed build with the same SOURCE_DATE_EPOCH gives the same
-# bytes, a wrong password, an expired certificate, a missing key file and a time-stamping service
-# that does not answer each stop the build with a message naming the setting and leave the
-# installer as it was, a local time-stamping service stamps the signature, the password is
-# nowhere in the build tree, and the signed installer goes through a whole run under Wine (the
-# whole-run test of the signed build, on one of its rows).
+# the unsigned image they sign is the one this build links; the signed installer verifies
+# against that authority and passes the image checks; one changed byte breaks its signature; a
+# second signed build with the same SOURCE_DATE_EPOCH gives the same bytes; a wrong password, an
+# expired certificate, a missing key file and a time-stamping service that does not answer each
+# stop the build with a message naming the setting and leave the installer as it was; a local
+# time-stamping service stamps the signature; the password is nowhere in the build tree; and the
+# signed installer goes through a whole run under Wine (the whole-run test of the signed build,
+# on one of its rows).
 #
-# usage: signed_build.sh SOURCE_DIR [CMAKE_CONFIGURE_ARGS...]
+# usage: signed_build.sh SOURCE_DIR UNSIGNED_IMAGE [CMAKE_CONFIGURE_ARGS...]
 set -eu
-source_dir=${1:?usage: signed_build.sh SOURCE_DIR [CMAKE_CONFIGURE_ARGS...]}
-shift
+usage="usage: signed_build.sh SOURCE_DIR UNSIGNED_IMAGE [CMAKE_CONFIGURE_ARGS...]"
+source_dir=${1:?$usage}
+this_unsigned=${2:?$usage}
+shift 2
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kavrinto-signing.XXXXXX")
 first="$scratch/a"
@@ -107,10 +110,11 @@ build() {
 }
 
 echo "signed build in $first"
-# shellcheck disable=SC2046
 build "$first" "$scratch/first.log" "--target KAVRINTOSetup_signed acceptance_test" \
     "$@" $(signing_args) || { tail -n 40 "$scratch/first.log"; fail "the signed build failed"; }
 signed="$first/KAVRINTOSetup.exe"
+cmp "$first/unsigned/KAVRINTOSetup.exe" "$this_unsigned" ||
+    fail "signing changes the unsigned image: it differs from $this_unsigned"
 
 verification="$scratch/verify.log"
 osslsigncode verify -CAfile "$ca/ca.pem" -in "$signed" >"$verification" 2>&1 ||
@@ -145,7 +149,6 @@ echo "a changed byte breaks the signature"
 grep -rqF "$password" "$first" && fail "the password is written in the build tree $first"
 
 echo "second signed build in $second"
-# shellcheck disable=SC2046
 build "$second" "$scratch/second.log" "--target KAVRINTOSetup_signed" "$@" $(signing_args) ||
     { tail -n 40 "$scratch/second.log"; fail "the second signed build failed"; }
 cmp "$signed" "$second/KAVRINTOSetup.exe" ||
@@ -158,7 +161,6 @@ refused() {
     setting=$1 expected=$2
     shift 2
     log="$scratch/refused.log"
-    # shellcheck disable=SC2046
     if build "$second" "$log" "--target KAVRINTOSetup_signed" $(signing_args "$@"); then
         fail "the build signed with $setting=$* (expected: $expected)"
     fi
@@ -183,7 +185,6 @@ for _ in $(seq 100); do
 done
 [ -s "$scratch/tsa-port" ] || fail "the local time-stamping service did not start"
 tsa_url="http://127.0.0.1:$(cat "$scratch/tsa-port")/"
-# shellcheck disable=SC2046
 build "$second" "$scratch/stamped.log" "--target KAVRINTOSetup_signed" "$@" \
     $(signing_args "" "" "$tsa_url") ||
     { tail -n 40 "$scratch/stamped.log"; fail "the build with the time stamp from $tsa_url failed"; }
