@@ -1,9 +1,15 @@
 #!/usr/bin/python3
 """Checks the installer's program image: a 32-bit i386 GUI program that claims no Windows version
-newer than 2000 and imports only from system DLLs, so that it runs with nothing beside it.
+newer than 2000 and imports only from system DLLs, so that it runs with nothing beside it; its
+sections lie inside the file, and nothing follows them but, in a signed image, one Authenticode
+certificate table; a header checksum, when present, is right.
 
-usage: check_image.py KAVRINTOSetup.exe
+With --unsigned, the image is a signed one and UNSIGNED.exe the image it was signed from: signing
+may only fill in the checksum and the certificate table's directory entry and append the table.
+
+usage: check_image.py KAVRINTOSetup.exe [--unsigned UNSIGNED.exe]
 """
+import struct
 import sys
 
 import pefile
@@ -44,8 +50,94 @@ WINDOWS_2000_CALLS = {
 }
 
 
-def problems_of(path):
-    pe = pefile.PE(path, fast_load=True)
+# WIN_CERTIFICATE: the revision and type of an Authenticode signature (PKCS#7 SignedData).
+WIN_CERT_REVISION_2_0 = 0x0200
+WIN_CERT_TYPE_PKCS_SIGNED_DATA = 0x0002
+
+
+def certificate_table_entry(pe):
+    return pe.OPTIONAL_HEADER.DATA_DIRECTORY[
+        pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_SECURITY"]]
+
+
+def section_problems(pe, size):
+    found = []
+    headers_end = pe.OPTIONAL_HEADER.SizeOfHeaders
+    spans = sorted((s.PointerToRawData, s.PointerToRawData + s.SizeOfRawData,
+                    s.Name.rstrip(b"\0").decode("ascii", "replace"))
+                   for s in pe.sections if s.SizeOfRawData)
+    previous_end, previous = headers_end, "the headers"
+    for start, end, name in spans:
+        if start < previous_end:
+            found.append("section %s (from %d) overlaps %s" % (name, start, previous))
+        if end > size:
+            found.append("section %s ends at %d, past the end of the file (%d)" % (name, end, size))
+        previous_end, previous = max(previous_end, end), "section " + name
+    return found, previous_end
+
+
+def certificate_table_problems(pe, data, sections_end):
+    """The certificate table's directory entry holds a file offset, not an address: the table is
+    the only thing after the sections, 8-byte aligned, and holds one Authenticode signature."""
+    entry = certificate_table_entry(pe)
+    offset, size = entry.VirtualAddress, entry.Size
+    if not offset and not size:
+        if len(data) != sections_end:
+            return ["%d bytes follow the sections, but there is no certificate table"
+                    % (len(data) - sections_end)]
+        return []
+    found = []
+    if offset % 8 or offset < sections_end or data[sections_end:offset].strip(b"\0"):
+        found.append("the certificate table at %d does not follow the sections (ending at %d) "
+                     "at the next 8-byte boundary" % (offset, sections_end))
+    if offset + size != len(data):
+        found.append("the certificate table (%d bytes at %d) does not end the file (%d bytes)"
+                     % (size, offset, len(data)))
+    if size < 8 or offset + 8 > len(data):
+        return found + ["the certificate table (%d bytes) holds no certificate" % size]
+    length, revision, kind = struct.unpack_from("<IHH", data, offset)
+    if (revision, kind) != (WIN_CERT_REVISION_2_0, WIN_CERT_TYPE_PKCS_SIGNED_DATA):
+        found.append("the certificate is revision 0x%x, type %d, not an Authenticode signature"
+                     % (revision, kind))
+    if (length + 7) // 8 * 8 != size:
+        found.append("the certificate table holds other data than one certificate of %d bytes "
+                     "(table %d bytes)" % (length, size))
+    return found
+
+
+def checksum_problems(pe):
+    stored = pe.OPTIONAL_HEADER.CheckSum
+    if stored and stored != pe.generate_checksum():
+        return ["header checksum 0x%x is wrong (0x%x)" % (stored, pe.generate_checksum())]
+    return []
+
+
+def signing_problems(pe, data, unsigned_path):
+    """Differences between the signed image and the one it was signed from, beyond the checksum,
+    the certificate table's directory entry and the appended table."""
+    with open(unsigned_path, "rb") as f:
+        unsigned = f.read()
+    entry = certificate_table_entry(pe)
+    if not entry.VirtualAddress:
+        return ["the image is not signed"]
+    if len(data) < len(unsigned):
+        return ["the signed image is shorter than the unsigned one"]
+    checksum_offset = pe.OPTIONAL_HEADER.get_field_absolute_offset("CheckSum")
+    may_differ = set(range(checksum_offset, checksum_offset + 4))
+    may_differ |= set(range(entry.get_file_offset(), entry.get_file_offset() + 8))
+    changed = [i for i in range(len(unsigned)) if data[i] != unsigned[i] and i not in may_differ]
+    if changed:
+        return ["signing changed %d bytes of the unsigned image, the first at %d"
+                % (len(changed), changed[0])]
+    if data[len(unsigned):entry.VirtualAddress].strip(b"\0"):
+        return ["signing put data between the unsigned image and the certificate table"]
+    return []
+
+
+def problems_of(path, unsigned_path=None):
+    with open(path, "rb") as f:
+        data = f.read()
+    pe = pefile.PE(data=data, fast_load=True)
     pe.parse_data_directories(directories=[
         pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"],
         pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT"],
@@ -87,13 +179,24 @@ def problems_of(path):
                              "Windows 2000" % (dll, name))
     print("imports: %s%s" % (", ".join(imported),
                              "; delay-loaded: " + ", ".join(delayed) if delayed else ""))
+
+    in_sections, sections_end = section_problems(pe, len(data))
+    found += in_sections
+    found += certificate_table_problems(pe, data, sections_end)
+    found += checksum_problems(pe)
+    if unsigned_path:
+        found += signing_problems(pe, data, unsigned_path)
     return found
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    if len(args) == 3 and args[1] == "--unsigned":
+        found = problems_of(args[0], args[2])
+    elif len(args) == 1:
+        found = problems_of(args[0])
+    else:
         sys.exit(__doc__)
-    found = problems_of(sys.argv[1])
     for problem in found:
         print("FAIL: " + problem)
     if found:
