@@ -196,6 +196,7 @@ echo "time-stamped by $tsa_url and verified"
 
 # This build's whole-run test, one row, with the signed installer in place of this build's.
 whole_run="$scratch/whole-run.log"
+mkdir -p "$scratch/shortcuts"
 KAVRINTO_SANDBOX="$scratch/whole-run-sandbox" KAVRINTO_INSTALLER="$signed" \
     KAVRINTO_SHORTCUTS_DIR="$scratch/shortcuts" \
     "$source_dir/scripts/run-test" "$whole_run_test" \
