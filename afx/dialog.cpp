@@ -1,5 +1,7 @@
 #include "afxdlg.h"
 
+#include <string.h>
+
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd), m_bEndModal(FALSE), m_nModalResult(-1)
 {
@@ -152,8 +154,10 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
         char* pszBuffer = value.GetBuffer(nLength);
         if (pszBuffer == NULL)
             return;
+        // A text that does not end inside the buffer is taken as no text, never as a cut one.
+        memset(pszBuffer, 0xff, nLength + 1);
         ::GetWindowTextA(hWndCtrl, pszBuffer, nLength + 1);
-        value.ReleaseBuffer();
+        value.ReleaseBuffer(memchr(pszBuffer, '\0', nLength + 1) != NULL ? -1 : 0);
     }
     else
     {
