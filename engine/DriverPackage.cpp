@@ -23,6 +23,8 @@ void RunDriverSetup(const char* pszInstallFolder)
 {
     CString strSetup;
     strSetup.Format("%s\\Driver\\Setup.exe", pszInstallFolder);
+    if (strSetup.GetLength() >= MAX_PATH)
+        return;  // no narrow path of MAX_PATH bytes or more is started
 
     STARTUPINFOA si;
     memset(&si, 0, sizeof(si));

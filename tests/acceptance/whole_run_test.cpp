@@ -29,9 +29,7 @@ const char kSettingsKeyAsCreated[] = "Kavrinto";
 enum EFolderChoice
 {
     kDefaultFolder,       // "Next  >>" on the folder field as it opens
-    kTypedFolder,         // a folder typed into the folder field
-    kFolderSetAsText,     // a folder put into the folder field whole (WM_SETTEXT): Wine's edit
-                          // control turns Korean typed key by key into '?'
+    kTypedFolder,         // a folder typed into the folder field (Korean put in whole)
     kBrowsedFolder,       // a folder picked in "Browse"
     kDriveRoot,           // the drive root D:\ typed, installed into D:\KAVRINTO
     kEarlierInstallation  // the default folder, which holds an earlier installation
@@ -61,7 +59,7 @@ const CFolderRow kFolderRows[] = {
     {"BrowsedFolder", kBrowsedFolder, "D:\\Tools", "D:\\Tools", NULL},
     {"DriveRoot", kDriveRoot, "D:\\", "D:\\KAVRINTO", NULL},
     {"EarlierInstallation", kEarlierInstallation, NULL, "C:\\KAVRINTO", NULL},
-    {"KoreanTypedFolder", kFolderSetAsText, kKoreanTypedFolder, kKoreanTypedFolder, NULL},
+    {"KoreanTypedFolder", kTypedFolder, kKoreanTypedFolder, kKoreanTypedFolder, NULL},
     {"KoreanBrowsedFolder", kBrowsedFolder, kKoreanBrowsedFolder, kKoreanBrowsedFolder, NULL},
     {"KoreanDesktop", kDefaultFolder, NULL, "C:\\KAVRINTO", kKoreanDesktopName},
 };
@@ -278,11 +276,6 @@ protected:
         case kTypedFolder:
         case kDriveRoot:
             ASSERT_TRUE(TypeWelcomeFolder(hWelcome, Folder().pszFolderText));
-            break;
-        case kFolderSetAsText:
-            ASSERT_TRUE(SetControlText(Control(hWelcome, kWelcomeFolder), Folder().pszFolderText));
-            ASSERT_TRUE(WaitUntil(
-                [&] { return ControlText(hWelcome, kWelcomeFolder) == Folder().pszFolderText; }));
             break;
         case kBrowsedFolder:
         {
