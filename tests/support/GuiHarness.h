@@ -68,8 +68,9 @@
 // browser closing) keeps the installer's thread busy for about 2 s while Wine waits for a window
 // manager that never answers. The window is reported hidden at once; messages sent to the
 // installer (WM_GETTEXT, IsResponsive) are answered only after that pause, so wait for them.
-// Files and folders with Korean names cannot be made in the prefix while the host has no
-// ko_KR.UTF-8 locale installed (CreateDirectory fails with ERROR_FILE_NOT_FOUND).
+// Files and folders with Korean names work because the sandbox runs Wine with a ko_KR.UTF-8
+// locale of its own (scripts/korean-locale); without one, CreateDirectory fails with
+// ERROR_FILE_NOT_FOUND. KoreanPathOfBytes (HarnessFiles.h) gives Korean paths of exact lengths.
 //
 // Registry (Sandbox.h): ReadRegValue (type and raw bytes), ReadSetting (a value of
 // HKCU\Software\Velmora\KAVRINTO), StoredText (a REG_SZ's bytes: text and terminator),
