@@ -157,7 +157,10 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
         // A text that does not end inside the buffer is taken as no text, never as a cut one.
         memset(pszBuffer, 0xff, nLength + 1);
         ::GetWindowTextA(hWndCtrl, pszBuffer, nLength + 1);
-        value.ReleaseBuffer(memchr(pszBuffer, '\0', nLength + 1) != NULL ? -1 : 0);
+        int nEnd = 0;
+        while (nEnd <= nLength && pszBuffer[nEnd] != '\0')
+            ++nEnd;
+        value.ReleaseBuffer(nEnd <= nLength ? nEnd : 0);
     }
     else
     {

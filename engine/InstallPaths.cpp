@@ -23,7 +23,12 @@ CString DriverFolderOf(const char* pszInstallFolder)
 
 BOOL HoldsTerminatedPath(const char* pBuffer)
 {
-    return memchr(pBuffer, '\0', MAX_PATH) != NULL;
+    for (int i = 0; i < MAX_PATH; ++i)
+    {
+        if (pBuffer[i] == '\0')
+            return TRUE;
+    }
+    return FALSE;
 }
 
 // Creates one folder whose path fits a MAX_PATH buffer, counted in bytes of the ANSI code page:
