@@ -1,5 +1,7 @@
 #include "afxdlg.h"
 
+#include <string.h>
+
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd), m_bEndModal(FALSE), m_nModalResult(-1)
 {
@@ -159,8 +161,13 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
         char* pszBuffer = value.GetBuffer(nLength);
         if (pszBuffer == NULL)
             return;
+        // A text that does not end inside the buffer is taken as no text, never as a cut one.
+        memset(pszBuffer, 0xff, nLength + 1);
         ::GetWindowTextA(hWndCtrl, pszBuffer, nLength + 1);
-        value.ReleaseBuffer();
+        int nEnd = 0;
+        while (nEnd <= nLength && pszBuffer[nEnd] != '\0')
+            ++nEnd;
+        value.ReleaseBuffer(nEnd <= nLength ? nEnd : 0);
     }
     else
     {

@@ -1,10 +1,16 @@
 #include "engine/PayloadWriter.h"
 
+#include <string.h>
+
 #include "afx/afxstr.h"
 #include "engine/ScopedHandle.h"
 
 BOOL WritePayloadToPath(const char* pszPath, const PayloadItem& item)
 {
+    // A narrow path holds at most MAX_PATH bytes with its terminator, counted in the ANSI code
+    // page: the system may take a longer Korean path, whose UTF-16 form is shorter.
+    if (strlen(pszPath) >= MAX_PATH)
+        return FALSE;
     // A read-only file is never replaced, also where the system would let a privileged process
     // truncate it (Wine run as root does).
     DWORD dwAttributes = ::GetFileAttributesA(pszPath);

@@ -6,7 +6,8 @@
 #include "payload/PayloadTable.h"
 
 // Writes item to pszPath with one WriteFile, replacing an existing file that is not read-only;
-// missing folders are not created. TRUE only when the whole item was written.
+// missing folders are not created, and a path of MAX_PATH bytes or more is refused. TRUE only
+// when the whole item was written.
 BOOL WritePayloadToPath(const char* pszPath, const PayloadItem& item);
 
 // Writes item into pszFolder as "<folder>\<base name>.<extension>", the folder text as it stands

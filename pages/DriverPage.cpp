@@ -1,6 +1,7 @@
 #include "pages/DriverPage.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "app/PageHandoff.h"
 #include "app/SetupApp.h"
@@ -52,7 +53,11 @@ void CDriverPage::OnNext()
     char szDriverFolder[MAX_PATH];
     if (m_editDriverPath.GetWindowTextLength() >= MAX_PATH)
         return;
+    // No byte passes for a terminator unless the call wrote it.
+    memset(szDriverFolder, 0xff, sizeof(szDriverFolder));
     m_editDriverPath.GetWindowText(szDriverFolder, MAX_PATH);
+    if (!HoldsTerminatedPath(szDriverFolder))
+        return;
     InstallDriverPackage(szDriverFolder);
 
     // Clicks and keys given while the installer waited were meant for the page that was then on

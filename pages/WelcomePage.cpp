@@ -153,8 +153,9 @@ int BrowseInstallFolder(HWND hwndOwner, char* pszPath)
     LPITEMIDLIST pidlChosen = ::SHBrowseForFolderA(&bi);
     if (pidlChosen != NULL)
     {
-        // An item without a file-system path (My Computer itself) leaves the buffer empty.
-        if (!::SHGetPathFromIDListA(pidlChosen, pszPath))
+        // An item without a file-system path (My Computer itself), or one whose path does not end
+        // inside the buffer, leaves the buffer empty.
+        if (!::SHGetPathFromIDListA(pidlChosen, pszPath) || !HoldsTerminatedPath(pszPath))
             pszPath[0] = '\0';
     }
 

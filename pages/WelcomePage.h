@@ -35,7 +35,8 @@ protected:
 };
 
 // Runs the shell's folder browser over My Computer. pszPath is a MAX_PATH buffer: it receives the
-// chosen folder, stays empty for an item without a file-system path and unchanged on cancel.
+// chosen folder, stays empty for an item without a file-system path or with one that does not
+// fit, and unchanged on cancel.
 // Nonzero when the user chose an item.
 int BrowseInstallFolder(HWND hwndOwner, char* pszPath);
 

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Reads every shortcut that the whole runs kept with lnkinfo, a reader of its own on the host, and
-# checks that it shows each "Field: value" line of the run's .expected file and no arguments.
+# Reads every shortcut that the whole runs kept with lnkinfo, a reader of its own on the host, its
+# narrow strings taken as code page 949, and checks that it shows each "Field: value" line of the
+# run's .expected file (UTF-8) and no arguments.
 #
 # usage: lnkinfo_check.sh FOLDER COUNT   (COUNT: how many runs must have kept a shortcut)
 set -eu
@@ -12,7 +13,7 @@ for expected in "$folder"/*.expected; do
     [ -e "$expected" ] || break
     found=$((found + 1))
     link="${expected%.expected}.lnk"
-    if ! shown=$(lnkinfo "$link" 2>&1); then
+    if ! shown=$(lnkinfo -c windows-949 "$link" 2>&1); then
         printf 'FAIL: lnkinfo cannot read %s:\n%s\n' "$link" "$shown"
         status=1
         continue

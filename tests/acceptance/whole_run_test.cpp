@@ -2,11 +2,15 @@
 // the install folder, the whole chain of pages, one of the two installations, and "Exit". After
 // each run the prefix is compared with a snapshot taken before it: the run leaves exactly the
 // install folder with the main program, the driver folder with the driver package, the two
-// settings and the desktop shortcut, each with its exact contents, and nothing else.
+// settings and the desktop shortcut, each with its exact contents, and nothing else. Korean
+// folders (code page 949, two bytes a character) run beside the ASCII ones. Each run's shortcut
+// is also left on the host for lnkinfo, an independent reader (lnkinfo_check.sh).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include <shlobj.h>
 
 #include "tests/acceptance/PrefixSnapshot.h"
 #include "tests/support/GuiHarness.h"
@@ -25,7 +29,7 @@ const char kSettingsKeyAsCreated[] = "Kavrinto";
 enum EFolderChoice
 {
     kDefaultFolder,       // "Next  >>" on the folder field as it opens
-    kTypedFolder,         // a folder typed into the folder field
+    kTypedFolder,         // a folder typed into the folder field (Korean put in whole)
     kBrowsedFolder,       // a folder picked in "Browse"
     kDriveRoot,           // the drive root D:\ typed, installed into D:\KAVRINTO
     kEarlierInstallation  // the default folder, which holds an earlier installation
@@ -37,15 +41,27 @@ struct CFolderRow
     EFolderChoice eChoice;
     const char* pszFolderText;     // typed into the folder field or the browser; NULL for none
     const char* pszInstallFolder;  // where the run installs
+    const char* pszDesktopName;    // the user's desktop folder in the profile; NULL: as it is
 };
 
+// C:\한국어 폴더 (Korean folder)
+const char kKoreanTypedFolder[] = "C:\\\xc7\xd1\xb1\xb9\xbe\xee\x20\xc6\xfa\xb4\xf5";
+// D:\설치 (installation)
+const char kKoreanBrowsedFolder[] = "D:\\\xbc\xb3\xc4\xa1";
+// "바탕 화면" (desktop), the desktop folder's name on Korean Windows
+const char kKoreanDesktopName[] = "\xb9\xd9\xc5\xc1\x20\xc8\xad\xb8\xe9";
+
 const CFolderRow kFolderRows[] = {
-    {"DefaultFolder", kDefaultFolder, NULL, "C:\\KAVRINTO"},
-    {"TypedFolder", kTypedFolder, "C:\\Program Files\\KAVRINTO", "C:\\Program Files\\KAVRINTO"},
+    {"DefaultFolder", kDefaultFolder, NULL, "C:\\KAVRINTO", NULL},
+    {"TypedFolder", kTypedFolder, "C:\\Program Files\\KAVRINTO", "C:\\Program Files\\KAVRINTO",
+     NULL},
     // A folder of the user's, made before the run.
-    {"BrowsedFolder", kBrowsedFolder, "D:\\Tools", "D:\\Tools"},
-    {"DriveRoot", kDriveRoot, "D:\\", "D:\\KAVRINTO"},
-    {"EarlierInstallation", kEarlierInstallation, NULL, "C:\\KAVRINTO"},
+    {"BrowsedFolder", kBrowsedFolder, "D:\\Tools", "D:\\Tools", NULL},
+    {"DriveRoot", kDriveRoot, "D:\\", "D:\\KAVRINTO", NULL},
+    {"EarlierInstallation", kEarlierInstallation, NULL, "C:\\KAVRINTO", NULL},
+    {"KoreanTypedFolder", kTypedFolder, kKoreanTypedFolder, kKoreanTypedFolder, NULL},
+    {"KoreanBrowsedFolder", kBrowsedFolder, kKoreanBrowsedFolder, kKoreanBrowsedFolder, NULL},
+    {"KoreanDesktop", kDefaultFolder, NULL, "C:\\KAVRINTO", kKoreanDesktopName},
 };
 
 struct CModeRow
@@ -82,6 +98,9 @@ const char* const kMaintainedByWine[] = {
     "{5B45201D-F2F2-4F3B-85BB-30FF1F953599}\\",
     "HKLM\\System\\CurrentControlSet\\Control\\DeviceClasses\\"
     "{E6F07B5F-EE97-4A90-B076-33F57BF4EAA7}\\",
+    // The properties of the monitor device, which the graphics driver updates when it
+    // registers the monitor again.
+    "HKLM\\System\\CurrentControlSet\\Enum\\DISPLAY\\",
     // The service manager's count of the service processes it has started.
     "HKLM\\System\\CurrentControlSet\\Control\\ServiceCurrent\\[]",
     // user32's copy of the system parameters for the current session, a volatile key.
@@ -102,10 +121,75 @@ std::string AnsiToUtf8(const std::string& ansi)
     return utf8;
 }
 
+const char kUserShellFoldersKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const char kShellFoldersKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+// Gives the sandbox user another desktop folder in the profile, named as on Korean Windows, and
+// puts the user's own back. The profile names it in "User Shell Folders"; Wine's shell derives
+// "Shell Folders", which the installer reads, from there.
+class CUserDesktop
+{
+public:
+    ~CUserDesktop() { Restore(); }
+
+    void MoveTo(const std::string& name)
+    {
+        std::string desktop = DesktopFolder();
+        ASSERT_FALSE(desktop.empty());
+        m_userShellFolder = ReadRegValue(HKEY_CURRENT_USER, kUserShellFoldersKey, "Desktop");
+        m_shellFolder = ReadRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop");
+        m_bMoved = true;
+        m_folder = desktop.substr(0, desktop.rfind('\\') + 1) + name;
+        ASSERT_TRUE(MakeFolders(m_folder));
+        ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kUserShellFoldersKey, "Desktop",
+                                  REG_EXPAND_SZ, StoredText(m_folder)));
+        // The shell brings "Shell Folders" up to date when it looks the folder up.
+        char szFound[MAX_PATH] = "";
+        ASSERT_EQ(::SHGetFolderPathA(NULL, CSIDL_DESKTOPDIRECTORY, NULL, SHGFP_TYPE_CURRENT,
+                                     szFound),
+                  S_OK);
+        EXPECT_EQ(std::string(szFound), m_folder);
+        ASSERT_EQ(DesktopFolder(), m_folder) << "\"Shell Folders\" did not follow";
+    }
+
+    void Restore()
+    {
+        if (!m_bMoved)
+            return;
+        m_bMoved = false;
+        RestoreValue(kUserShellFoldersKey, m_userShellFolder);
+        RestoreValue(kShellFoldersKey, m_shellFolder);
+        EXPECT_TRUE(RemovePath(m_folder));
+    }
+
+private:
+    static void RestoreValue(const char* pszKey, const CRegValue& value)
+    {
+        if (value.bExists)
+        {
+            EXPECT_TRUE(WriteRegValue(HKEY_CURRENT_USER, pszKey, "Desktop", value.dwType,
+                                      value.strData));
+        }
+    }
+
+    bool m_bMoved = false;
+    std::string m_folder;
+    CRegValue m_userShellFolder;
+    CRegValue m_shellFolder;
+};
+
 class WholeRunTest : public InstallerTest,
                      public ::testing::WithParamInterface<std::tuple<CFolderRow, CModeRow>>
 {
 protected:
+    virtual void TearDown()
+    {
+        m_desktop.Restore();
+        InstallerTest::TearDown();
+    }
+
     const CFolderRow& Folder() const { return std::get<0>(GetParam()); }
     const CModeRow& Mode() const { return std::get<1>(GetParam()); }
 
@@ -192,6 +276,10 @@ protected:
     // installation (a whole run of the other mode) aged as an older version would be.
     void PrepareRow()
     {
+        if (Folder().pszDesktopName != NULL)
+        {
+            ASSERT_NO_FATAL_FAILURE(m_desktop.MoveTo(Folder().pszDesktopName));
+        }
         if (Folder().eChoice == kBrowsedFolder)
         {
             ASSERT_TRUE(MakeFolders(Folder().pszFolderText));
@@ -362,6 +450,8 @@ protected:
             << "the driver setup program ran as " << start.module;
         EXPECT_EQ(start.package, "complete");
     }
+
+    CUserDesktop m_desktop;
 };
 
 TEST_P(WholeRunTest, LeavesExactlyTheInstallationBehind)

@@ -447,3 +447,71 @@ INSTANTIATE_TEST_SUITE_P(WhileSetupRuns, DriverInstallQueuedInputTest,
                          [](const ::testing::TestParamInfo<CQueuedInputCase>& info) {
                              return std::string(info.param.pszName);
                          });
+
+// Length limits count bytes of code page 949, two for each Korean character. A driver folder
+// whose path is driverBytes long: each file goes in only when its own path fits the 260-byte
+// buffer with the terminator, and the driver setup program is started only when it went in. At
+// 241 bytes every file fits (VLM_Uninstall.exe, the longest name, ends at byte 259); at 242 that
+// one does not; from 258 bytes on, the shortest ("\Setup.exe", 10 bytes more) does not either.
+class DriverInstallLengthTest : public DriverInstallTest,
+                                public ::testing::WithParamInterface<size_t>
+{
+};
+
+TEST_P(DriverInstallLengthTest, KoreanDriverFolderGetsEveryFileThatFits)
+{
+    const std::string install = KoreanPathOfBytes("D:\\", GetParam() - 7);
+    const std::string driver = install + "\\Driver";
+    ASSERT_EQ(driver.size(), GetParam());
+    ASSERT_TRUE(MakeFolders(install.substr(0, install.rfind('\\'))));
+
+    HWND hDriver = StartAtDriverPage(install.c_str(), StandInEnvironment("auto"));
+    ASSERT_TRUE(hDriver != NULL);
+    EXPECT_EQ(ControlText(hDriver, kDriverPath), driver);
+    HWND hAccess = PressNextAndWaitForAccessPage(hDriver);
+    ASSERT_TRUE(hAccess != NULL);
+    ExpectAccessPageTakesOver(hDriver, hAccess);
+
+    EXPECT_EQ(IsFolder(driver), driver.size() < MAX_PATH);
+    bool bComplete = true;
+    size_t nWritten = 0;
+    for (int i = 0; i < kDriverPackageFileCount; ++i)
+    {
+        const std::string path = driver + "\\" + kDriverPackageFiles[i].pszName;
+        if (path.size() < MAX_PATH)
+        {
+            std::string bytes;
+            EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path.size() << " bytes";
+            EXPECT_TRUE(bytes == PayloadBytes(i)) << "differs from payload item " << i + 1;
+            ++nWritten;
+        }
+        else
+        {
+            EXPECT_FALSE(PathExists(path)) << "written at a path of " << path.size() << " bytes";
+            bComplete = false;
+        }
+    }
+    if (IsFolder(driver))
+    {
+        EXPECT_EQ(FolderEntries(driver).size(), nWritten);
+    }
+
+    std::vector<CStandInStart> starts = ReadStandInStarts();
+    const std::string setup = driver + "\\Setup.exe";
+    if (setup.size() < MAX_PATH)
+    {
+        ASSERT_EQ(starts.size(), 1u) << "the driver setup program did not start exactly once";
+        EXPECT_TRUE(EqualNoCase(starts[0].module, setup)) << "started as " << starts[0].module;
+        EXPECT_EQ(starts[0].package, bComplete ? "complete" : "incomplete");
+    }
+    else
+    {
+        EXPECT_TRUE(starts.empty()) << "something was started";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KoreanDriverFolders, DriverInstallLengthTest,
+                         ::testing::Values(241, 242, 258, 259, 260, 261),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return std::to_string(info.param) + "Bytes";
+                         });

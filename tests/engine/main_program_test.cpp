@@ -335,6 +335,68 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
     }
 }
 
+// Length limits count bytes of code page 949, two for each Korean character: a program path of
+// 258 or 259 bytes is written with its shortcut, one of 260 or 261 bytes is refused, with nothing
+// written and no shortcut; a Korean desktop folder whose shortcut path is that long likewise.
+TEST_F(MainProgramTest, KoreanPathsCountInBytes)
+{
+    ASSERT_TRUE(CreateDirectoryA("C:\\KAVRINTO", NULL));
+    // The Korean folders all lie below this one.
+    const std::string korean = KoreanPathOfBytes(m_root + "\\", m_root.size() + 1 + 160);
+    const size_t aLengths[] = { 258, 259, 260, 261 };
+    for (size_t i = 0; i < sizeof(aLengths) / sizeof(aLengths[0]); ++i)
+    {
+        const size_t nBytes = aLengths[i];
+        SCOPED_TRACE(std::to_string(nBytes) + " bytes");
+        const bool bFits = nBytes < MAX_PATH;
+
+        // The program path: "FilePath" and "\KAVRINTO.exe" (13 bytes).
+        const std::string folder = KoreanPathOfBytes(m_root + "\\", nBytes - 13);
+        const std::string program = folder + "\\KAVRINTO.exe";
+        ASSERT_EQ(nBytes, program.size());
+        ASSERT_TRUE(MakeFolders(folder));
+        SetFilePath(folder);
+        InstallMainProgram(folder.c_str());
+        EXPECT_EQ(bFits, IsFile(program));
+        if (bFits)
+        {
+            ExpectMainProgramAt(program);
+            ExpectShortcut(program, folder);
+        }
+        else
+        {
+            EXPECT_TRUE(FolderEntries(folder).empty());
+            EXPECT_FALSE(IsFile(ShortcutPath()));
+        }
+        EXPECT_FALSE(IsFile("C:\\KAVRINTO\\KAVRINTO.exe"));
+        ASSERT_TRUE(RemovePath(korean));
+        RemovePath(ShortcutPath());
+
+        // The shortcut path: the desktop folder and "\KAVRINTO.LNK" (13 bytes).
+        const std::string desktop = KoreanPathOfBytes(m_root + "\\", nBytes - 13);
+        ASSERT_TRUE(MakeFolders(desktop));
+        ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
+                                  StoredText(desktop)));
+        const std::string shortProgram = m_root + "\\Program\\KAVRINTO.exe";
+        ASSERT_TRUE(MakeFolders(m_root + "\\Program"));
+        SetFilePath(m_root + "\\Program");
+        InstallMainProgram("C:\\KAVRINTO");
+        ExpectMainProgramAt(shortProgram);
+        EXPECT_EQ(bFits, IsFile(desktop + "\\KAVRINTO.LNK"));
+        if (bFits)
+        {
+            CShellLinkView link = LoadShellLink(desktop + "\\KAVRINTO.LNK");
+            EXPECT_EQ(S_OK, link.hrLoad);
+            EXPECT_EQ(shortProgram, link.strPath);
+        }
+        EXPECT_EQ(bFits ? 1u : 0u, FolderEntries(desktop).size());
+        ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
+                                  StoredText(m_desktop)));
+        ASSERT_TRUE(RemovePath(korean));
+        ASSERT_TRUE(RemovePath(m_root + "\\Program"));
+    }
+}
+
 TEST_F(MainProgramTest, NoDesktopFolderMakesNoShortcut)
 {
     const std::string folder = m_root + "\\NoDesktop";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Settings.h"
+#include "tests/support/KoreanPaths.h"
 #include "tests/support/Registry.h"
 
 using namespace harness;
@@ -129,9 +130,18 @@ TEST_F(SettingsStoreTest, ReadTakesStoredBytesAsTextWithinTheBuffer)
         std::string text;
     };
     const std::string x259(259, 'x'), x260(260, 'x');
+    // Korean text: the buffer's size counts bytes of code page 949, two for each character.
+    const std::string k258 = harness::KoreanPathOfBytes("C:\\", 258);
+    const std::string k259 = harness::KoreanPathOfBytes("C:\\", 259);
+    const std::string k260 = harness::KoreanPathOfBytes("C:\\", 260);
+    const std::string k261 = harness::KoreanPathOfBytes("C:\\", 261);
     const ReadCase cases[] = {
         { "259 characters fit", REG_SZ, StoredText(x259), MAX_PATH, 1, x259 },
         { "260 characters are too long", REG_SZ, StoredText(x260), MAX_PATH, 0, "dflt" },
+        { "258 bytes of Korean fit", REG_SZ, StoredText(k258), MAX_PATH, 1, k258 },
+        { "259 bytes of Korean fit", REG_SZ, StoredText(k259), MAX_PATH, 1, k259 },
+        { "260 bytes of Korean are too long", REG_SZ, StoredText(k260), MAX_PATH, 0, "dflt" },
+        { "261 bytes of Korean are too long", REG_SZ, StoredText(k261), MAX_PATH, 0, "dflt" },
         { "REG_SZ without terminator", REG_SZ, std::string("C:\\NoEnd"), MAX_PATH, 1,
           "C:\\NoEnd" },
         { "REG_SZ without terminator, 259 bytes", REG_SZ, std::string(x259), MAX_PATH, 1,

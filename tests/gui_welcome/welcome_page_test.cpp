@@ -306,3 +306,85 @@ INSTANTIATE_TEST_SUITE_P(TypedFolders, WelcomePageNextTest, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<CNextCase>& info) {
                              return std::string(info.param.pszName);
                          });
+
+// Length limits count bytes of code page 949, two for each Korean character: the 260-byte path
+// buffer holds a folder of at most 259 bytes and its terminator.
+static std::string KoreanFolderOfBytes(size_t nBytes)
+{
+    return KoreanPathOfBytes("D:\\", nBytes);
+}
+
+static std::string LengthCaseName(const ::testing::TestParamInfo<size_t>& info)
+{
+    return std::to_string(info.param) + "Bytes";
+}
+
+class WelcomePageBrowseLengthTest : public WelcomePageTest,
+                                    public ::testing::WithParamInterface<size_t>
+{
+};
+
+// A folder picked in the browser whose path fits the buffer is shown and stored whole; a longer
+// one, which Wine's browser hands back as 260 bytes without a terminator, counts as no result,
+// as a cancel does.
+TEST_P(WelcomePageBrowseLengthTest, KoreanFolderIsShownAndStoredOnlyWhenItFits)
+{
+    const std::string folder = KoreanFolderOfBytes(GetParam());
+    ASSERT_EQ(folder.size(), GetParam());
+    const bool bFits = folder.size() < MAX_PATH;
+    ASSERT_TRUE(MakeFolders(folder));
+    StartWelcomePage();
+    TypeFolder("D:\\Typed");
+    HWND hBrowser = OpenBrowser();
+    ASSERT_TRUE(hBrowser != NULL);
+    ChooseInBrowser(hBrowser, folder);
+    ExpectFolderFieldAfterBrowse(bFits ? folder : kDefaultFolder);
+
+    CRegValue filePath = ReadSetting("FilePath");
+    EXPECT_EQ(filePath.dwType, (DWORD)REG_SZ);
+    EXPECT_EQ(filePath.strData, StoredText(bFits ? folder : ""));
+    EXPECT_TRUE(m_installer.IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(KoreanFolders, WelcomePageBrowseLengthTest,
+                         ::testing::Values(258, 259, 260, 261), LengthCaseName);
+
+class WelcomePageNextLengthTest : public WelcomePageTest,
+                                  public ::testing::WithParamInterface<size_t>
+{
+};
+
+// "Next  >>" with a typed Korean folder near the limit: the install folder is made only when its
+// path fits the buffer, its driver folder (seven bytes more) never; "FilePath" and the driver
+// page take the text as it stands, and nothing is ever made under a cut path.
+TEST_P(WelcomePageNextLengthTest, KoreanFolderIsMadeOnlyWhenItFits)
+{
+    const std::string folder = KoreanFolderOfBytes(GetParam());
+    ASSERT_EQ(folder.size(), GetParam());
+    const std::string parent = folder.substr(0, folder.rfind('\\'));
+    ASSERT_TRUE(MakeFolders(parent));
+    StartWelcomePage();
+    TypeFolder(folder);
+
+    ASSERT_TRUE(ClickButton(m_hPage, kWelcomeNext));
+    HWND hDriverPage = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
+    ASSERT_TRUE(hDriverPage != NULL) << "the driver page did not appear";
+    EXPECT_TRUE(WaitUntil(
+        [&] { return ControlText(hDriverPage, kDriverPath) == folder + "\\Driver"; }))
+        << "the driver page shows \"" << ControlText(hDriverPage, kDriverPath) << "\"";
+
+    EXPECT_EQ(IsFolder(folder), folder.size() < MAX_PATH);
+    EXPECT_EQ(FolderEntries(parent).size(), folder.size() < MAX_PATH ? 1u : 0u)
+        << "something else was made beside the install folder";
+    if (IsFolder(folder))
+    {
+        EXPECT_TRUE(FolderEntries(folder).empty()) << "a driver folder past the limit was made";
+    }
+    CRegValue filePath = ReadSetting("FilePath");
+    EXPECT_EQ(filePath.dwType, (DWORD)REG_SZ);
+    EXPECT_EQ(filePath.strData, StoredText(folder));
+    EXPECT_TRUE(m_installer.IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(KoreanFolders, WelcomePageNextLengthTest,
+                         ::testing::Values(258, 259, 260, 261), LengthCaseName);

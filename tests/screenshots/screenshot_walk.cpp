@@ -7,9 +7,10 @@
 //
 // Environment: KAVRINTO_INSTALLER (the built installer, a Unix path) and KAVRINTO_SANDBOX, as for
 // the GUI tests. The driver setup stand-in runs without KAVRINTO_STANDIN_EXIT, so its window
-// waits for "Close". OUTFOLDER receives welcome.bmp, folder-browser.bmp, driver.bmp,
-// driver-setup.bmp, access.bmp, rejection.bmp, developer-done.bmp and service-done.bmp, and
-// walk.log, which ends with "done" when every picture was taken.
+// waits for "Close". OUTFOLDER receives welcome.bmp, welcome-korean.bmp (a Korean folder in the
+// field), folder-browser.bmp, driver.bmp, driver-setup.bmp, access.bmp, rejection.bmp,
+// developer-done.bmp and service-done.bmp, and walk.log, which ends with "done" when every
+// picture was taken.
 #include <windows.h>
 
 #include <stdio.h>
@@ -31,6 +32,9 @@ namespace {
 
 const char kAccessCode[] = KAVRINTO_EXPECTED_ACCESS_CODE;
 const char kRejectionCaption[] = "Passwd Error";
+// C:\휴대폰 다운로드 도구 (handset download tool), a folder as a Korean user names it.
+const char kKoreanFolder[] =
+    "C:\\\xc8\xde\xb4\xeb\xc6\xf9\x20\xb4\xd9\xbf\xee\xb7\xce\xb5\xe5\x20\xb5\xb5\xb1\xb8";
 
 // Time for a page that has just come up to finish painting before its picture is taken.
 const DWORD kSettleMs = 700;
@@ -178,6 +182,12 @@ HWND ReachAccessPage(CInstallerProcess& installer, bool bTakePictures)
     if (bTakePictures)
     {
         if (!Capture("welcome", {hWelcome}))
+            return NULL;
+        // A Korean folder in the field, then the default again for the pictures that follow.
+        HWND hFolder = Control(hWelcome, kWelcomeFolder);
+        if (!SetControlText(hFolder, kKoreanFolder) ||
+            !WaitUntil([&] { return WindowText(hFolder) == kKoreanFolder; }) ||
+            !Capture("welcome-korean", {hWelcome}) || !SetControlText(hFolder, "C:\\KAVRINTO"))
             return NULL;
         ClickButton(hWelcome, kWelcomeBrowse);
         HWND hBrowser = WaitFor(installer, kFolderBrowserCaption);

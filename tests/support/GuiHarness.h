@@ -80,8 +80,9 @@
 // window manager that never answers: the window is reported hidden at once, but messages sent to
 // the installer (WM_GETTEXT, IsResponsive) are answered only after that pause. Wait for them
 // either way.
-// Files and folders with Korean names cannot be made in the prefix while the host has no
-// ko_KR.UTF-8 locale installed (CreateDirectory fails with ERROR_FILE_NOT_FOUND).
+// Files and folders with Korean names work because the sandbox runs Wine with a ko_KR.UTF-8
+// locale of its own (scripts/korean-locale); without one, CreateDirectory fails with
+// ERROR_FILE_NOT_FOUND. KoreanPathOfBytes (HarnessFiles.h) gives Korean paths of exact lengths.
 //
 // Settings (Sandbox.h): ReadSetting (a value of HKCU\Software\Velmora\KAVRINTO), DesktopFolder,
 // DesktopShortcutPath. Files, folders and the registry, the build's payload files and shortcuts

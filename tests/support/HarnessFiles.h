@@ -37,6 +37,9 @@
 // kDriverSetupFile), kMainProgramFile, and PayloadFilePath(name): the file that this build
 // embedded, in the build's payload folder.
 //
+// Korean paths of an exact byte length (KoreanPaths.h): KoreanPathOfBytes("D:\\", 259), for the
+// length limits, which count bytes of code page 949.
+//
 // Shortcuts, read two independent ways:
 //   LoadShellLink (ShellLink.h) through the shell's link object: path, working directory,
 //   description, arguments, icon, show command, hot key, and on request Resolve's result;
@@ -56,6 +59,7 @@
 #include "tests/support/BuildPayload.h"
 #include "tests/support/Files.h"
 #include "tests/support/InstallChecks.h"
+#include "tests/support/KoreanPaths.h"
 #include "tests/support/LnkFile.h"
 #include "tests/support/Registry.h"
 #include "tests/support/ShellLink.h"

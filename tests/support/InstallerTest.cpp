@@ -42,7 +42,11 @@ HWND InstallerTest::StartInstallerAndWaitFor(const std::string& caption,
 
 bool InstallerTest::TypeWelcomeFolder(HWND hWelcome, const std::string& text)
 {
-    if (ReplaceText(Control(hWelcome, kWelcomeFolder), text) &&
+    bool bDoubleByte = false;
+    for (size_t i = 0; i < text.size() && !bDoubleByte; ++i)
+        bDoubleByte = (unsigned char)text[i] >= 0x80;
+    HWND hField = Control(hWelcome, kWelcomeFolder);
+    if ((bDoubleByte ? SetControlText(hField, text) : ReplaceText(hField, text)) &&
         WaitUntil([&] { return ControlText(hWelcome, kWelcomeFolder) == text; }))
         return true;
     ADD_FAILURE() << "the welcome page's folder field shows \""

@@ -48,7 +48,8 @@ protected:
                                   DWORD timeoutMs = 60000);
 
     // Types text over the welcome page's folder field and waits until the field shows it. False,
-    // with a recorded failure, when it does not.
+    // with a recorded failure, when it does not. Text with Korean characters, which Wine's edit
+    // control cannot take key by key, is put in whole (SetControlText), as a paste would.
     bool TypeWelcomeFolder(HWND hWelcome, const std::string& text);
 
     // The welcome page's "Next  >>", after typing pszFolderText over its folder field unless it
