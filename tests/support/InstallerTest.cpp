@@ -67,7 +67,13 @@ HWND InstallerTest::NextToDriverPage(HWND hWelcome, const char* pszFolderText)
     }
     HWND hDriver = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
     if (hDriver == NULL)
+    {
         ADD_FAILURE() << "the driver page did not come";
+        return NULL;
+    }
+    // The hand-off shows the driver page first and hides the welcome page after it.
+    if (!WaitUntil([&] { return !::IsWindowVisible(hWelcome); }))
+        ADD_FAILURE() << "the welcome page stays on screen beside the driver page";
     return hDriver;
 }
 
@@ -82,7 +88,13 @@ HWND InstallerTest::NextToAccessPage(HWND hDriver, DWORD timeoutMs)
     }
     HWND hAccess = WaitForVisibleWindow(m_installer.Id(), kAccessCaption, timeoutMs);
     if (hAccess == NULL)
+    {
         ADD_FAILURE() << "the access page did not come within " << timeoutMs << " ms";
+        return NULL;
+    }
+    // The driver page hides itself right after showing the access page, before it installs.
+    if (!WaitUntil([&] { return !::IsWindowVisible(hDriver); }))
+        ADD_FAILURE() << "the driver page stays on screen beside the access page";
     return hAccess;
 }
 

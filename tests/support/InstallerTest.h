@@ -53,13 +53,13 @@ protected:
     bool TypeWelcomeFolder(HWND hWelcome, const std::string& text);
 
     // The welcome page's "Next  >>", after typing pszFolderText over its folder field unless it
-    // is NULL: the driver page once it is visible (the welcome page's hand-off may still keep the
-    // installer busy for a moment). NULL, with a recorded failure, when a step did not come
-    // about; NULL without one when hWelcome is NULL.
+    // is NULL: the driver page once it is visible and the welcome page hidden (the welcome page's
+    // hand-off may still keep the installer busy for a moment). NULL, with a recorded failure,
+    // when a step did not come about; NULL without one when hWelcome is NULL.
     HWND NextToDriverPage(HWND hWelcome, const char* pszFolderText = NULL);
 
-    // The driver page's "Next  >>": the access page once it is visible, which is before the driver
-    // installation behind it has ended (WaitUntilResponsive waits for that). NULL, with a
+    // The driver page's "Next  >>": the access page once it is visible and the driver page hidden,
+    // which is before the driver installation behind it has ended (WaitUntilReady waits for that). NULL, with a
     // recorded failure, when it does not come within timeoutMs; NULL without one when hDriver is
     // NULL.
     HWND NextToAccessPage(HWND hDriver, DWORD timeoutMs = kInstallWaitMs);
