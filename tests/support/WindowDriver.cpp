@@ -40,6 +40,13 @@ bool SendWithTimeout(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, DWORD_P
     return bAnswered;
 }
 
+// The absolute mouse coordinate (0 to 65535 across the primary screen) that the system maps
+// back to the pixel nPixel: it multiplies by the screen's size and drops the low 16 bits.
+LONG NormalizedCoordinate(int nPixel, int nScreenSize)
+{
+    return (LONG)(((LONGLONG)nPixel * 65536 + nScreenSize - 1) / nScreenSize);
+}
+
 }  // namespace
 
 std::vector<HWND> TopWindows(DWORD dwProcessId)
@@ -308,12 +315,23 @@ bool RealClicks(HWND hWnd, int nClicks)
                    ::WindowFromPoint(middle) == hWnd;
         }))
         return false;
+    // Each press and release carries its place, as a mouse's button events do. Wine can still
+    // put the pointer back where it was after the wait above: pointer motion that the X display
+    // reported before the move (a page just mapped under the pointer's old place) is taken only
+    // afterwards. A button event without a place would land on whatever stands there.
+    int cxScreen = ::GetSystemMetrics(SM_CXSCREEN);
+    int cyScreen = ::GetSystemMetrics(SM_CYSCREEN);
+    if (cxScreen <= 0 || cyScreen <= 0)
+        return false;
     std::vector<INPUT> events(2 * nClicks);
     for (size_t i = 0; i < events.size(); ++i)
     {
         memset(&events[i], 0, sizeof(events[i]));
         events[i].type = INPUT_MOUSE;
-        events[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+        events[i].mi.dx = NormalizedCoordinate(middle.x, cxScreen);
+        events[i].mi.dy = NormalizedCoordinate(middle.y, cyScreen);
+        events[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE |
+                               (i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
     }
     return events.empty() ||
            ::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)) == events.size();

@@ -97,8 +97,9 @@ bool PostAltF4(HWND hWnd);
 // --- Real input (SendInput), as the mouse and keyboard give it
 
 // Moves the mouse pointer to the middle of hWnd, waits until hWnd is the window there, and gives
-// nClicks left clicks in one go, as a user's quick clicks: the system routes them to whatever
-// window stands there when they are taken from the queue. True when every event was accepted.
+// nClicks left clicks in one go there, as a user's quick clicks: the system routes them to
+// whatever window stands at that place when they are taken from the queue. True when every
+// event was accepted.
 bool RealClicks(HWND hWnd, int nClicks);
 // Key presses for text (letters and digits) as the keyboard gives them, to the window that has
 // the keyboard focus when they are taken from the queue. True when every event was accepted.
