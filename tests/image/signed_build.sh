@@ -5,17 +5,17 @@
 # second signed build with the same SOURCE_DATE_EPOCH gives the same bytes; a wrong password, an
 # expired certificate, a missing key file and a time-stamping service that does not answer each
 # stop the build with a message naming the setting and leave the installer as it was; a local
-# time-stamping service stamps the signature; the password is nowhere in the build tree; and the
-# signed installer goes through a whole run under Wine (this build's whole-run test, on one of
-# its rows, in a sandbox of its own copied from $KAVRINTO_SANDBOX_TEMPLATE).
+# time-stamping service stamps the signature; and the password is nowhere in the build tree. The
+# signed installer is left as SIGNED_IMAGE for its whole run under Wine (signed_whole_run.sh).
 #
-# usage: signed_build.sh SOURCE_DIR UNSIGNED_IMAGE WHOLE_RUN_TEST [CMAKE_CONFIGURE_ARGS...]
+# usage: signed_build.sh SOURCE_DIR UNSIGNED_IMAGE SIGNED_IMAGE [CMAKE_CONFIGURE_ARGS...]
 set -eu
-usage="usage: signed_build.sh SOURCE_DIR UNSIGNED_IMAGE WHOLE_RUN_TEST [CMAKE_CONFIGURE_ARGS...]"
+usage="usage: signed_build.sh SOURCE_DIR UNSIGNED_IMAGE SIGNED_IMAGE [CMAKE_CONFIGURE_ARGS...]"
 source_dir=${1:?$usage}
 this_unsigned=${2:?$usage}
-whole_run_test=${3:?$usage}
+signed_image=${3:?$usage}
 shift 3
+rm -f "$signed_image"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kavrinto-signing.XXXXXX")
 first="$scratch/a"
@@ -194,15 +194,6 @@ grep -qF "Timestamp Server Signature verification: ok" "$verification" ||
     "$second/unsigned/KAVRINTOSetup.exe" || fail "the time-stamped installer fails the image checks"
 echo "time-stamped by $tsa_url and verified"
 
-# This build's whole-run test, one row, with the signed installer in place of this build's.
-whole_run="$scratch/whole-run.log"
-mkdir -p "$scratch/shortcuts"
-KAVRINTO_SANDBOX="$scratch/whole-run-sandbox" KAVRINTO_INSTALLER="$signed" \
-    KAVRINTO_SHORTCUTS_DIR="$scratch/shortcuts" \
-    "$source_dir/scripts/run-test" "$whole_run_test" \
-    --gtest_filter='AllWays/WholeRunTest.*/DefaultFolder_Developer' >"$whole_run" 2>&1 ||
-    { cat "$whole_run"; fail "the signed installer's whole run failed"; }
-grep -qF "[  PASSED  ] 1 test." "$whole_run" ||
-    { cat "$whole_run"; fail "the whole run of the signed installer did not run"; }
-echo "whole run of the signed installer: passed"
+mkdir -p "$(dirname "$signed_image")"
+cp "$signed" "$signed_image"
 echo "signed builds: all checks passed"
