@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseNames.h"
 #include "tests/support/ChainTest.h"
 
 using namespace harness;
@@ -124,6 +125,4 @@ TEST_P(BrowseLeftOpenTest, InstallFolderIsFixedWhenTheWelcomePageHandsOver)
 }
 
 INSTANTIATE_TEST_SUITE_P(BrowserEnds, BrowseLeftOpenTest, ::testing::ValuesIn(kBrowseRows),
-                         [](const ::testing::TestParamInfo<CBrowseRow>& info) {
-                             return std::string(info.param.pszName);
-                         });
+                         harness::CaseName());

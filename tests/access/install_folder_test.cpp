@@ -3,6 +3,7 @@
 // KAVRINTO.exe while the desktop holds another KAVRINTO.LNK.
 #include <functional>
 
+#include "tests/support/CaseNames.h"
 #include "tests/support/ChainTest.h"
 
 using namespace harness;
@@ -90,6 +91,4 @@ TEST_P(InstallFolderTest, WritesProgramAndShortcutForTheStoredFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, InstallFolderTest, ::testing::ValuesIn(kFolderCases),
-                         [](const ::testing::TestParamInfo<CFolderCase>& info) {
-                             return std::string(info.param.pszName);
-                         });
+                         harness::CaseName());

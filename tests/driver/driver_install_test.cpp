@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/driver/DriverTestSupport.h"
+#include "tests/support/CaseNames.h"
 
 using namespace harness;
 using namespace driver_test;
@@ -141,9 +142,7 @@ static const CInstallCase kInstallCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(FoldersAndEndings, DriverInstallRunTest,
                          ::testing::ValuesIn(kInstallCases),
-                         [](const ::testing::TestParamInfo<CInstallCase>& info) {
-                             return std::string(info.param.pszName);
-                         });
+                         harness::CaseName());
 
 TEST_F(DriverInstallTest, InstallingAgainReplacesThePackageAndKeepsOtherFiles)
 {
@@ -229,9 +228,7 @@ static const CMissingFolderCase kMissingFolderCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(DriverFolders, DriverInstallMissingFolderTest,
                          ::testing::ValuesIn(kMissingFolderCases),
-                         [](const ::testing::TestParamInfo<CMissingFolderCase>& info) {
-                             return std::string(info.param.pszName);
-                         });
+                         harness::CaseName());
 
 // A path field of MAX_PATH characters or more, which only a program can put there (WM_SETTEXT;
 // the field is read-only): the text is not cut to a shorter folder, so nothing is written and
@@ -368,9 +365,7 @@ static const CUnreplaceableCase kUnreplaceableCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(SetupFiles, DriverInstallUnreplaceableSetupTest,
                          ::testing::ValuesIn(kUnreplaceableCases),
-                         [](const ::testing::TestParamInfo<CUnreplaceableCase>& info) {
-                             return std::string(info.param.pszName);
-                         });
+                         harness::CaseName());
 
 // Input given while the installer waits for the driver setup program, as a user who double-clicks
 // "Next  >>" or types on gives it. The stand-in's window keeps the installer waiting until the test
@@ -444,9 +439,7 @@ static const CQueuedInputCase kQueuedInputCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(WhileSetupRuns, DriverInstallQueuedInputTest,
                          ::testing::ValuesIn(kQueuedInputCases),
-                         [](const ::testing::TestParamInfo<CQueuedInputCase>& info) {
-                             return std::string(info.param.pszName);
-                         });
+                         harness::CaseName());
 
 // Length limits count bytes of code page 949, two for each Korean character. A driver folder
 // whose path is driverBytes long: each file goes in only when its own path fits the 260-byte

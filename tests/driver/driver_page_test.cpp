@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/driver/DriverTestSupport.h"
+#include "tests/support/CaseNames.h"
 
 using namespace harness;
 using namespace driver_test;
@@ -111,9 +112,7 @@ static const CFolderCase kFolderCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(InstallFolders, DriverPageFolderTest, ::testing::ValuesIn(kFolderCases),
-                         [](const ::testing::TestParamInfo<CFolderCase>& info) {
-                             return std::string(info.param.pszName);
-                         });
+                         harness::CaseName());
 
 TEST_F(DriverPageTest, PathFieldCanBeSelectedButNotChanged)
 {

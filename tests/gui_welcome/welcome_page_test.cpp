@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseNames.h"
 #include "tests/support/GuiHarness.h"
 
 using namespace harness;
@@ -220,9 +221,7 @@ static const CBrowseCase kBrowseCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(PickedFolders, WelcomePageBrowseTest, ::testing::ValuesIn(kBrowseCases),
-                         [](const ::testing::TestParamInfo<CBrowseCase>& info) {
-                             return std::string(info.param.pszName);
-                         });
+                         harness::CaseName());
 
 // "Next  >>" with a typed folder: the folders it creates, what it stores, and the hand-off.
 struct CNextCase
@@ -303,9 +302,7 @@ static const CNextCase kNextCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(TypedFolders, WelcomePageNextTest, ::testing::ValuesIn(kNextCases),
-                         [](const ::testing::TestParamInfo<CNextCase>& info) {
-                             return std::string(info.param.pszName);
-                         });
+                         harness::CaseName());
 
 // Length limits count bytes of code page 949, two for each Korean character: the 260-byte path
 // buffer holds a folder of at most 259 bytes and its terminator.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pages/WelcomePage.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/GuiHarness.h"
 
 using namespace harness;
@@ -201,6 +202,4 @@ static const CCallbackCase kCallbackCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BrowserMessages, BrowserCallbackTest, ::testing::ValuesIn(kCallbackCases),
-                         [](const ::testing::TestParamInfo<CCallbackCase>& info) {
-                             return std::string(info.param.pszName);
-                         });
+                         harness::CaseName());
