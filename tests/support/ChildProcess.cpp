@@ -6,7 +6,7 @@
 
 namespace harness {
 
-CChildProcess::CChildProcess() : m_hProcess(NULL), m_dwProcessId(0), m_dwThreadId(0)
+CChildProcess::CChildProcess() : m_hProcess(NULL), m_dwProcessId(0)
 {
 }
 
@@ -39,7 +39,6 @@ bool CChildProcess::Start(const std::string& application, const std::string& com
     ::CloseHandle(pi.hThread);
     m_hProcess = pi.hProcess;
     m_dwProcessId = pi.dwProcessId;
-    m_dwThreadId = pi.dwThreadId;
     return true;
 }
 
@@ -74,7 +73,6 @@ void CChildProcess::Close()
         ::CloseHandle(m_hProcess);
     m_hProcess = NULL;
     m_dwProcessId = 0;
-    m_dwThreadId = 0;
 }
 
 }  // namespace harness

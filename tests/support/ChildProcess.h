@@ -28,7 +28,6 @@ public:
 
     HANDLE Handle() const { return m_hProcess; }
     DWORD Id() const { return m_dwProcessId; }
-    DWORD ThreadId() const { return m_dwThreadId; }
     bool IsRunning() const;
 
     // Waits up to timeoutMs for the process to end; true when it ended, with its exit code
@@ -46,7 +45,6 @@ private:
 
     HANDLE m_hProcess;
     DWORD m_dwProcessId;
-    DWORD m_dwThreadId;
 };
 
 }  // namespace harness

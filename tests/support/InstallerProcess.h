@@ -32,7 +32,6 @@ public:
     bool Start(const std::vector<std::string>& extraEnvironment = std::vector<std::string>());
 
     DWORD Id() const { return m_process.Id(); }
-    DWORD ThreadId() const { return m_process.ThreadId(); }
     HANDLE Handle() const { return m_process.Handle(); }
     bool IsRunning() const { return m_process.IsRunning(); }
 
