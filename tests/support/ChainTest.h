@@ -56,7 +56,7 @@ protected:
     // NextToDriverPage, with folderText typed over the folder field when given; returns the
     // driver page once it handles messages.
     HWND GoToDriverPage(HWND hWelcome, const std::string* pFolderText = NULL);
-    // NextToAccessPage; returns the access page once it handles messages again.
+    // NextToAccessPage; returns the access page once it is back in its message loop.
     HWND GoToAccessPage(HWND hDriver);
     // All of the above.
     HWND ReachAccessPage(const std::string* pFolderText = NULL);

@@ -22,7 +22,8 @@
 // Waiting. Nothing here sleeps for a fixed time: WaitUntil(condition, ms) polls every 50 ms and
 // says whether the condition came true in time. kWaitMs (30 s) is the bound for a window or a
 // value to appear; kInstallWaitMs (120 s) the one for an installation step (the driver package,
-// the main program), which keeps the page busy: WaitUntilResponsive waits for it to end.
+// the main program), which keeps the page busy: WaitUntilResponsive waits until the page answers
+// again, WaitUntilReady until it is back in its message loop.
 //
 // Sandbox (Sandbox.h). ResetSandbox() ends every installer and driver-setup process that the
 // harness started (also those left by an earlier run), deletes HKCU\Software\Velmora, the folders
@@ -54,7 +55,8 @@
 //
 // Windows and controls (WindowDriver.h), all across processes:
 //   FindTopWindow / WaitForVisibleWindow / WaitForWindowGone by exact caption (CP949 bytes for
-//   Korean captions), VisibleTopWindows of a process, Control(page, id), ControlText (WM_GETTEXT),
+//   Korean captions), WaitForOtherVisibleWindow (the one other window, found without its caption),
+//   VisibleTopWindows of a process, Control(page, id), ControlText (WM_GETTEXT),
 //   Style / ExStyle, IsControlEnabled / IsControlVisible, WindowRect, ClassName, FindChildOfClass.
 // Input, posted so that a blocking handler cannot block the test:
 //   ClickButton (BM_CLICK), TypeText / ReplaceText (WM_CHAR; single-byte text, see
@@ -65,14 +67,16 @@
 //   RealClicks (quick left clicks in the middle of a window), RealKeys. Tree views: TreeRoot /
 //   TreeFirstChild / TreeNextSibling / TreeSelection, ExpandTreeItem, SelectTreeItem (sent; the
 //   tree answers at once). The folder browser (FolderBrowser.h): kFolderBrowserCaption,
-//   PickFolderInBrowser (walks its tree to a folder, as a user clicks).
+//   PickFolderInBrowser (walks its tree to a folder, as a user clicks), EndBrowsing (a pick and
+//   OK, or Cancel).
 //   Message boxes (MessageBox.h): WaitForMessageBoxOwnedBy(owner), ReadMessageBox (owner,
 //   caption, texts, buttons, whether it shows an icon).
 //   FlushPostedMessages(page) returns once everything posted to the page's thread before it has
 //   been handled: use it before checking that an input changed nothing. FlushQueuedInput(page)
 //   does the same for real mouse and keyboard input, which a thread takes after posted
 //   messages. IsResponsive(page) asks with WM_NULL and a short timeout whether the page's thread
-//   handles messages; WaitUntilResponsive(page) waits until it does.
+//   handles messages; WaitUntilResponsive(page) waits until it does, WaitUntilReady(page) also
+//   until it has painted, so back in its message loop after a long step.
 //
 // Every test program runs in Wine's virtual desktop on a display of its own (scripts/run-test).
 // Outside it, on a bare Xvfb without a window manager, hiding a window (a page's hand-off, the
@@ -86,7 +90,8 @@
 //
 // Settings (Sandbox.h): ReadSetting (a value of HKCU\Software\Velmora\KAVRINTO), DesktopFolder,
 // DesktopShortcutPath. Files, folders and the registry, the build's payload files and shortcuts
-// read back: HarnessFiles.h (included here).
+// read back: HarnessFiles.h (included here). A table of cases names each parameterised case by
+// its row's pszName with harness::CaseName() (CaseNames.h).
 #pragma once
 
 #include "tests/support/FolderBrowser.h"

@@ -59,9 +59,9 @@ protected:
     HWND NextToDriverPage(HWND hWelcome, const char* pszFolderText = NULL);
 
     // The driver page's "Next  >>": the access page once it is visible and the driver page hidden,
-    // which is before the driver installation behind it has ended (WaitUntilReady waits for that). NULL, with a
-    // recorded failure, when it does not come within timeoutMs; NULL without one when hDriver is
-    // NULL.
+    // which is before the driver installation behind it has ended (WaitUntilReady waits for
+    // that). NULL, with a recorded failure, when it does not come within timeoutMs; NULL without
+    // one when hDriver is NULL.
     HWND NextToAccessPage(HWND hDriver, DWORD timeoutMs = kInstallWaitMs);
 
     CInstallerProcess m_installer;
