@@ -268,9 +268,7 @@ TEST_P(DriverInstallLongPathFieldTest, WritesNothingStartsNothingAndGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(FieldLengths, DriverInstallLongPathFieldTest,
                          ::testing::Values((size_t)MAX_PATH, (size_t)MAX_PATH + 40, (size_t)1000),
-                         [](const ::testing::TestParamInfo<size_t>& info) {
-                             return std::to_string(info.param) + "Characters";
-                         });
+                         harness::CountName("Characters"));
 
 // A Setup.exe already in the driver folder that this run cannot replace is never started, even
 // though it is a working driver setup program; the other 20 files are written all the same.
@@ -505,6 +503,4 @@ TEST_P(DriverInstallLengthTest, KoreanDriverFolderGetsEveryFileThatFits)
 
 INSTANTIATE_TEST_SUITE_P(KoreanDriverFolders, DriverInstallLengthTest,
                          ::testing::Values(241, 242, 258, 259, 260, 261),
-                         [](const ::testing::TestParamInfo<size_t>& info) {
-                             return std::to_string(info.param) + "Bytes";
-                         });
+                         harness::CountName("Bytes"));

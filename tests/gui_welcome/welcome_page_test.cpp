@@ -311,11 +311,6 @@ static std::string KoreanFolderOfBytes(size_t nBytes)
     return KoreanPathOfBytes("D:\\", nBytes);
 }
 
-static std::string LengthCaseName(const ::testing::TestParamInfo<size_t>& info)
-{
-    return std::to_string(info.param) + "Bytes";
-}
-
 class WelcomePageBrowseLengthTest : public WelcomePageTest,
                                     public ::testing::WithParamInterface<size_t>
 {
@@ -344,7 +339,7 @@ TEST_P(WelcomePageBrowseLengthTest, KoreanFolderIsShownAndStoredOnlyWhenItFits)
 }
 
 INSTANTIATE_TEST_SUITE_P(KoreanFolders, WelcomePageBrowseLengthTest,
-                         ::testing::Values(258, 259, 260, 261), LengthCaseName);
+                         ::testing::Values(258, 259, 260, 261), harness::CountName("Bytes"));
 
 class WelcomePageNextLengthTest : public WelcomePageTest,
                                   public ::testing::WithParamInterface<size_t>
@@ -384,4 +379,4 @@ TEST_P(WelcomePageNextLengthTest, KoreanFolderIsMadeOnlyWhenItFits)
 }
 
 INSTANTIATE_TEST_SUITE_P(KoreanFolders, WelcomePageNextLengthTest,
-                         ::testing::Values(258, 259, 260, 261), LengthCaseName);
+                         ::testing::Values(258, 259, 260, 261), harness::CountName("Bytes"));

@@ -1,7 +1,10 @@
-// The name of a parameterised test's case: the pszName of its row, for every table of cases.
+// The names of parameterised tests' cases: the pszName of a table's row, or a length with its
+// unit.
 //
 //   INSTANTIATE_TEST_SUITE_P(InstallFolders, DriverPageFolderTest,
 //                            ::testing::ValuesIn(kFolderCases), harness::CaseName());
+//   INSTANTIATE_TEST_SUITE_P(KoreanFolders, WelcomePageBrowseLengthTest,
+//                            ::testing::Values(258, 259, 260, 261), harness::CountName("Bytes"));
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +20,17 @@ struct CaseName
     {
         return info.param.pszName;
     }
+};
+
+// "259Bytes" for the case 259 of CountName("Bytes").
+struct CountName
+{
+    explicit CountName(const char* pszUnit) : pszUnit(pszUnit) {}
+    std::string operator()(const ::testing::TestParamInfo<size_t>& info) const
+    {
+        return std::to_string(info.param) + pszUnit;
+    }
+    const char* pszUnit;
 };
 
 }  // namespace harness

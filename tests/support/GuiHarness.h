@@ -90,8 +90,8 @@
 //
 // Settings (Sandbox.h): ReadSetting (a value of HKCU\Software\Velmora\KAVRINTO), DesktopFolder,
 // DesktopShortcutPath. Files, folders and the registry, the build's payload files and shortcuts
-// read back: HarnessFiles.h (included here). A table of cases names each parameterised case by
-// its row's pszName with harness::CaseName() (CaseNames.h).
+// read back: HarnessFiles.h (included here). Parameterised cases are named by their row's pszName
+// (harness::CaseName()) or by a length and its unit (harness::CountName("Bytes")): CaseNames.h.
 #pragma once
 
 #include "tests/support/FolderBrowser.h"
