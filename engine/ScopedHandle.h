@@ -21,6 +21,23 @@ private:
     CAutoHandle& operator=(const CAutoHandle&);
 };
 
+// Closes a registry key; NULL means "none".
+class CAutoRegKey
+{
+public:
+    CAutoRegKey() : m_hKey(NULL) {}
+    ~CAutoRegKey()
+    {
+        if (m_hKey != NULL)
+            ::RegCloseKey(m_hKey);
+    }
+    HKEY m_hKey;
+
+private:
+    CAutoRegKey(const CAutoRegKey&);
+    CAutoRegKey& operator=(const CAutoRegKey&);
+};
+
 // Initialises COM on this thread for its lifetime, balanced by CoUninitialize when it succeeded.
 class CScopedComInit
 {

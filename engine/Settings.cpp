@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "engine/ScopedHandle.h"
+
 const char kSettingsKey[] = "Software\\Velmora\\KAVRINTO";
 const char kSettingsKeyAsBrowsed[] = "Software\\Velmora\\Kavrinto";
 const char kFilePathValue[] = "FilePath";
@@ -13,19 +15,6 @@ static const char kDesktopValue[] = "Desktop";
 
 // The longest file name that callers append to the desktop folder: "KAVRINTO.LNK".
 static const size_t kDesktopFileNameRoom = 12;
-
-// Closes a registry key when it goes out of scope.
-class CAutoRegKey
-{
-public:
-    CAutoRegKey() : m_hKey(NULL) {}
-    ~CAutoRegKey()
-    {
-        if (m_hKey != NULL)
-            ::RegCloseKey(m_hKey);
-    }
-    HKEY m_hKey;
-};
 
 // Registry data read into pBuffer (cbData bytes of cbBuffer) made into a terminated string in
 // place. FALSE when the data fills the buffer and has no terminator: that text does not fit.

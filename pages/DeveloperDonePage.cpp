@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "pages/CompletionPage.h"
 #include "res/resource.h"
 
 static const char kMessage[] = "\r\n\r\n\r\n KAVRINTO Install Complete for Development ";
@@ -27,10 +28,7 @@ void CDeveloperDonePage::DoDataExchange(CDataExchange* pDX)
 
 BOOL CDeveloperDonePage::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    m_strMessage = kMessage;
-    UpdateData(FALSE);
-    return TRUE;
+    return InitCompletionPage(*this, m_strMessage, kMessage);
 }
 
 void CDeveloperDonePage::OnExit()

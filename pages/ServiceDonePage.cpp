@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include "pages/CompletionPage.h"
 #include "res/resource.h"
 
 static const char kMessage[] = "\r\n\r\n\r\n KAVRINTO Install Complete for ServiceCenter";
@@ -27,10 +28,7 @@ void CServiceDonePage::DoDataExchange(CDataExchange* pDX)
 
 BOOL CServiceDonePage::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    m_strMessage = kMessage;
-    UpdateData(FALSE);
-    return TRUE;
+    return InitCompletionPage(*this, m_strMessage, kMessage);
 }
 
 void CServiceDonePage::OnExit()

@@ -18,7 +18,7 @@ rm -rf "$shortcuts"
 mkdir -p "$shortcuts"
 status=0
 KAVRINTO_INSTALLER="$signed" KAVRINTO_SHORTCUTS_DIR="$shortcuts" \
-    "$source_dir/scripts/run-test" "$whole_run_test" \
+    "$source_dir/scripts/lib/run-test" "$whole_run_test" \
     --gtest_filter='AllWays/WholeRunTest.*/DefaultFolder_Developer' >"$log" 2>&1 || status=$?
 cat "$log"
 rm -rf "$shortcuts"

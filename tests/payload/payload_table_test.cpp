@@ -1,6 +1,7 @@
-// The payload table against the product's table of files, written out here on its own, and how
-// the items are carried: each one read-only block of the program image holding its file's
-// bytes, and all of them inside the built installer.
+// The payload table against the product's table of files, written out here on its own (the
+// build generates the table from its list, cmake/PayloadItems.cmake; this is the one check of
+// that list), and how the items are carried: each one read-only block of the program image
+// holding its file's bytes, and all of them inside the built installer.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -24,7 +25,7 @@ struct DescribedItem
 };
 
 // The product's payload table: number, base name, extension, size in decimal and in hex.
-const DescribedItem kDescribedTable[] = {
+constexpr DescribedItem kDescribedTable[] = {
     { 1, "vlm_bus", "sys", 51072, 0xC780 },
     { 2, "vlm_cm95", "sys", 10672, 0x29B0 },
     { 3, "vlm_cmnt", "sys", 6144, 0x1800 },
@@ -48,12 +49,22 @@ const DescribedItem kDescribedTable[] = {
     { 21, "Setup", "exe", 81920, 0x14000 },
     { 22, "KAVRINTO", "exe", 331776, 0x51000 },
 };
-const int kDescribedCount = sizeof(kDescribedTable) / sizeof(kDescribedTable[0]);
+constexpr int kDescribedCount = sizeof(kDescribedTable) / sizeof(kDescribedTable[0]);
+
+// The table above is checked against itself when this test is compiled: 22 rows numbered in
+// order, each size the same in decimal and in hex.
+constexpr bool RowsAgreeFrom(int i)
+{
+    return i == kDescribedCount ||
+           (kDescribedTable[i].nNumber == i + 1 &&
+            kDescribedTable[i].nSize == kDescribedTable[i].nSizeHex && RowsAgreeFrom(i + 1));
+}
+static_assert(kDescribedCount == 22, "the described table has 22 rows");
+static_assert(RowsAgreeFrom(0), "a described row is out of order or its two sizes differ");
 
 TEST(PayloadTable, MatchesTheDescribedTable)
 {
-    ASSERT_EQ(kDescribedCount, 22);
-    ASSERT_EQ(kPayloadItemCount, kDescribedCount);
+    ASSERT_EQ(kPayloadItemCount, 22);
     EXPECT_EQ(kDriverPackageItemCount, 21);
     EXPECT_STREQ(g_payloadTable[kDriverSetupItem].pszBaseName, "Setup");
     EXPECT_EQ(kDriverSetupItem, kDriverPackageItemCount - 1);
@@ -65,8 +76,6 @@ TEST(PayloadTable, MatchesTheDescribedTable)
         const DescribedItem& described = kDescribedTable[i];
         const PayloadItem& item = g_payloadTable[i];
         SCOPED_TRACE(testing::Message() << "item " << described.nNumber);
-        ASSERT_EQ(described.nNumber, i + 1);
-        ASSERT_EQ(described.nSize, described.nSizeHex);
         EXPECT_STREQ(item.pszBaseName, described.pszBaseName);
         EXPECT_STREQ(item.pszExtension, described.pszExtension);
         EXPECT_EQ(item.nLength, described.nSize);

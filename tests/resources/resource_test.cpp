@@ -1,6 +1,8 @@
 // The built installer's resources, read from the image as data: the five dialog templates
-// control by control, the welcome picture and the program icon. A template that drifts from the
-// tables below fails here.
+// control by control, the welcome picture and the program icon. Each template is held against
+// the table below (frame, and every control's number, kind, text and styles), against the
+// properties of its layout that a misplaced control breaks, and field by field, geometry
+// included, against the reference dialog_templates.txt made once from a checked build.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -238,6 +240,17 @@ const DWORD kLabel = kChild | SS_LEFT | WS_GROUP;
 const DWORD kMessageField =
     kChild | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_CENTER | ES_READONLY | ES_AUTOHSCROLL;
 
+// One control as the pages and the user depend on it: its number, kind, text and styles. Where it
+// stands is checked by the properties below and, to the dialog unit, against the reference.
+struct CExpectedControl
+{
+    int nId;
+    const wchar_t* pszClass;
+    const wchar_t* pszText;
+    DWORD dwStyle;
+    DWORD dwExStyle;
+};
+
 struct CExpectedDialog
 {
     int nId;
@@ -245,71 +258,69 @@ struct CExpectedDialog
     DWORD dwStyle;
     DWORD dwExStyle;
     const wchar_t* pszCaption;
-    std::vector<CControlTemplate> controls;
+    std::vector<CExpectedControl> controls;  // in template order: the tab and drawing order
 };
 
 const CExpectedDialog kDialogs[] = {
     {102, true, 0x90C008C0, WS_EX_APPWINDOW, L"KAVRINTO Setup - Welcome!!",
      {
-         {1001, L"Button", L"Exit", 230, 167, 45, 15, kPushButton, 0},
-         {1002, L"Button", L"Next  >>", 182, 167, 45, 15, kPushButton, 0},
-         {1003, L"Edit", L"", 139, 6, 133, 34,
-          kChild | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_CENTER | ES_READONLY, 0},
-         {1013, L"Edit", L"", 142, 104, 91, 13,
-          kChild | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
-         {1014, L"Button", L"Browse", 237, 104, 30, 13, kPushButton, 0},
-         {-1, L"Button", L"Searching Program Install Path", 135, 86, 138, 40, kGroupBox, 0},
+         {1001, L"Button", L"Exit", kPushButton, 0},
+         {1002, L"Button", L"Next  >>", kPushButton, 0},
+         {1003, L"Edit", L"", kChild | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_CENTER | ES_READONLY,
+          0},
+         {1013, L"Edit", L"", kChild | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
+         {1014, L"Button", L"Browse", kPushButton, 0},
+         {-1, L"Button", L"Searching Program Install Path", kGroupBox, 0},
          {-1, L"Static",
           L"Select the folder to install the program in. \nIf you don't select another folder, "
           L"it will be installed in 'C:\\KAVRINTO'.",
-          139, 47, 132, 33, kLabel, 0},
-         {-1, L"Static", L"#135", 7, 7, 75, 171,
-          kChild | SS_BITMAP | SS_REALSIZEIMAGE | WS_BORDER, WS_EX_DLGMODALFRAME},
+          kLabel, 0},
+         {-1, L"Static", L"#135", kChild | SS_BITMAP | SS_REALSIZEIMAGE | WS_BORDER,
+          WS_EX_DLGMODALFRAME},
      }},
     {129, false, 0x80C008C0, 0, L"KAVRINTO - Driver Setup",
      {
-         {1002, L"Button", L"Next  >>", 180, 167, 45, 15, kPushButton, 0},
-         {1003, L"Button", L"Exit", 230, 167, 45, 15, kPushButton, 0},
-         {-1, L"Static", L"After sellecting the location to save, push the 'next' button.", 13,
-          122, 205, 12, kLabel, 0},
-         {1013, L"Edit", L"", 20, 86, 243, 15,
-          kChild | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, 0},
-         {-1, L"Button", L"Driver file Path", 8, 69, 266, 45, kGroupBox, 0},
+         {1002, L"Button", L"Next  >>", kPushButton, 0},
+         {1003, L"Button", L"Exit", kPushButton, 0},
+         {-1, L"Static", L"After sellecting the location to save, push the 'next' button.", kLabel,
+          0},
+         {1013, L"Edit", L"", kChild | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL,
+          0},
+         {-1, L"Button", L"Driver file Path", kGroupBox, 0},
          {-1, L"Static",
-          L"If you push the 'Next' button, the screen to install  the driver appears.", 14, 36,
-          224, 8, kLabel, 0},
-         {-1, L"Button", L"", 7, 2, 268, 57, kGroupBox | BS_FLAT, 0},
-         {1016, L"Static", L"", 13, 14, 220, 8, kLabel, 0},
+          L"If you push the 'Next' button, the screen to install  the driver appears.", kLabel, 0},
+         {-1, L"Button", L"", kGroupBox | BS_FLAT, 0},
+         {1016, L"Static", L"", kLabel, 0},
      }},
     {130, false, 0x80C008C0, 0, L"KAVRINTO - Password",
      {
-         {1003, L"Edit", L"", 52, 85, 87, 15,
-          kChild | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, 0},
-         {1004, L"Button", L"Identify && Next >>", 148, 85, 84, 15, kPushButton, 0},
-         {1005, L"Button", L"Next  >>", 180, 167, 45, 15, kPushButton, 0},
-         {1006, L"Button", L"Exit", 230, 167, 45, 15, kPushButton, 0},
-         {-1, L"Button", L"Passward :", 7, 69, 268, 45, kGroupBox, 0},
-         {-1, L"Static", L"Passward Certification", 18, 11, 74, 8, kLabel, 0},
+         {1003, L"Edit", L"", kChild | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL,
+          0},
+         {1004, L"Button", L"Identify && Next >>", kPushButton, 0},
+         {1005, L"Button", L"Next  >>", kPushButton, 0},
+         {1006, L"Button", L"Exit", kPushButton, 0},
+         {-1, L"Button", L"Passward :", kGroupBox, 0},
+         {-1, L"Static", L"Passward Certification", kLabel, 0},
          {-1, L"Static",
           L"If you want to install this for 'Service Center', push(click) the 'next' button.",
-          18, 23, 243, 8, kLabel, 0},
+          kLabel, 0},
          {-1, L"Static",
           L"If you want to install this for 'developer', enter the password and push(click) "
           L"\nthe 'Identify' button.",
-          18, 36, 250, 16, kLabel, 0},
-         {-1, L"Button", L"", 7, 3, 268, 56, kGroupBox | BS_FLAT, 0},
+          kLabel, 0},
+         {-1, L"Button", L"", kGroupBox | BS_FLAT, 0},
      }},
     {131, false, 0x80C008C0, 0, L"KAVRINTO Success !!!",
      {
-         {1003, L"Button", L"Exit", 230, 167, 45, 15, kPushButton, 0},
-         {1010, L"Edit", L"", 7, 40, 268, 109, kMessageField, 0},
-         {-1, L"Static", L"KAVRINTO Install Complete", 13, 18, 106, 10, kLabel, 0},
+         {1003, L"Button", L"Exit", kPushButton, 0},
+         {1010, L"Edit", L"", kMessageField, 0},
+         {-1, L"Static", L"KAVRINTO Install Complete", kLabel, 0},
      }},
     {132, false, 0x80C008C0, 0, L"KAVRINTO - Setup success!!",
      {
-         {-1, L"Static", L"KAVRINTO Install Complete", 14, 19, 101, 10, kLabel, 0},
-         {1003, L"Edit", L"", 11, 34, 264, 121, kMessageField, 0},
-         {1011, L"Button", L"Exit", 230, 167, 45, 15, kPushButton, 0},
+         {-1, L"Static", L"KAVRINTO Install Complete", kLabel, 0},
+         {1003, L"Edit", L"", kMessageField, 0},
+         {1011, L"Button", L"Exit", kPushButton, 0},
      }},
 };
 
@@ -325,11 +336,159 @@ std::string Hex(DWORD dw)
     return sz;
 }
 
+// A control's place in dialog units.
+RECT ControlRect(const CControlTemplate& control)
+{
+    RECT rect = {control.x, control.y, control.x + control.cx, control.y + control.cy};
+    return rect;
+}
+
+bool Contains(const RECT& outer, const RECT& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool IsGroupBox(const CControlTemplate& control)
+{
+    return ::lstrcmpiW(control.cls.c_str(), L"Button") == 0 &&
+           (control.dwStyle & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+std::string Describe(const CControlTemplate& control)
+{
+    return "control " + std::to_string(control.nId) + " at " + std::to_string(control.x) + "," +
+           std::to_string(control.y) + " size " + std::to_string(control.cx) + "x" +
+           std::to_string(control.cy);
+}
+
+// The control of the template with that text; NULL when it has none.
+const CControlTemplate* ControlWithText(const CDialogTemplate& dlg, const wchar_t* pszText)
+{
+    for (size_t i = 0; i < dlg.controls.size(); ++i)
+        if (dlg.controls[i].text == pszText)
+            return &dlg.controls[i];
+    return NULL;
+}
+
+const CControlTemplate* ControlWithId(const CDialogTemplate& dlg, int nId)
+{
+    for (size_t i = 0; i < dlg.controls.size(); ++i)
+        if (dlg.controls[i].nId == nId)
+            return &dlg.controls[i];
+    return NULL;
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    if (text.empty())
+        return std::string();
+    int cb = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), NULL, 0, NULL, NULL);
+    std::string utf8(cb, '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), &utf8[0], cb, NULL, NULL);
+    return utf8;
+}
+
+// A text in double quotes, with backslash, quote and line break escaped as in C.
+std::string Quoted(const std::wstring& text)
+{
+    std::string quoted = "\"";
+    const std::string utf8 = Utf8(text);
+    for (size_t i = 0; i < utf8.size(); ++i)
+    {
+        char ch = utf8[i];
+        if (ch == '\\' || ch == '"')
+            quoted += std::string("\\") + ch;
+        else if (ch == '\n')
+            quoted += "\\n";
+        else if (ch == '\r')
+            quoted += "\\r";
+        else
+            quoted += ch;
+    }
+    return quoted + "\"";
+}
+
+// Every field of a template as lines of text: one for the frame, one per control.
+std::vector<std::string> DescribeTemplate(int nId, const CDialogTemplate& dlg)
+{
+    std::vector<std::string> lines;
+    const std::string name = "template " + std::to_string(nId);
+    std::string frame = name + (dlg.bExtended ? ": DIALOGEX" : ": DIALOG");
+    frame += " style " + Hex(dlg.dwStyle) + " exstyle " + Hex(dlg.dwExStyle);
+    if (dlg.bExtended)
+        frame += " version " + std::to_string(dlg.wVersion) + " signature " +
+                 Hex(dlg.wSignature) + " help " + std::to_string(dlg.dwHelpId);
+    frame += " at " + std::to_string(dlg.x) + "," + std::to_string(dlg.y) + " size " +
+             std::to_string(dlg.cx) + "x" + std::to_string(dlg.cy);
+    frame += " menu " + Quoted(dlg.menu) + " class " + Quoted(dlg.cls) + " caption " +
+             Quoted(dlg.caption);
+    frame += " font " + std::to_string(dlg.wPointSize) + " " + Quoted(dlg.font);
+    if (dlg.bExtended)
+        frame += " weight " + std::to_string(dlg.wWeight) + " italic " +
+                 std::to_string(dlg.bItalic) + " charset " + std::to_string(dlg.bCharSet);
+    if (dlg.bExtraData)
+        frame += " with creation data";
+    lines.push_back(frame);
+    for (size_t i = 0; i < dlg.controls.size(); ++i)
+    {
+        const CControlTemplate& control = dlg.controls[i];
+        lines.push_back(name + " #" + std::to_string(i + 1) + ": id " +
+                        std::to_string(control.nId) + " " + Utf8(control.cls) + " " +
+                        Quoted(control.text) + " at " + std::to_string(control.x) + "," +
+                        std::to_string(control.y) + " size " + std::to_string(control.cx) +
+                        "x" + std::to_string(control.cy) + " style " + Hex(control.dwStyle) +
+                        " exstyle " + Hex(control.dwExStyle));
+    }
+    return lines;
+}
+
+// The lines of a text file, without those that are empty or start with '#'.
+std::vector<std::string> ContentLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line[line.size() - 1] == '\r')
+            line.erase(line.size() - 1);
+        if (!line.empty() && line[0] != '#')
+            lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The reference, committed beside this test: every field of the five templates of a build
+// checked by hand, made once by this test (ResourceTest.TemplatesMatchTheReference).
+const char kReferenceFile[] = "/tests/resources/dialog_templates.txt";
+const char kReferenceHeader[] =
+    "# Every field of the installer's five dialog templates, as resource_test reads them from the\n"
+    "# built image; resource_test compares the built templates with these lines. Made once from\n"
+    "# a build checked by hand; after a deliberate change of res/setup.rc make it again with\n"
+    "#   KAVRINTO_TEMPLATE_REFERENCE_OUT=$PWD/tests/resources/dialog_templates.txt \\\n"
+    "#       ctest --test-dir build -R resource_test\n"
+    "# and review the difference.\n";
+
 }  // namespace
 
 class DialogTemplateTest : public ResourceTest,
                            public ::testing::WithParamInterface<CExpectedDialog>
 {
+protected:
+    // The template of GetParam(), read from the image under the Korean language.
+    CDialogTemplate Template()
+    {
+        std::string bytes = Bytes(RT_DIALOG, GetParam().nId, kKorean);
+        EXPECT_FALSE(bytes.empty()) << "no template " << GetParam().nId << " under language 1042";
+        CDialogTemplate dlg = ParseDialog((const BYTE*)bytes.data(), bytes.size());
+        EXPECT_FALSE(dlg.bTruncated);
+        return dlg;
+    }
 };
 
 TEST_P(DialogTemplateTest, MatchesItsTable)
@@ -353,6 +512,7 @@ TEST_P(DialogTemplateTest, MatchesItsTable)
     }
     EXPECT_EQ(Hex(dlg.dwStyle), Hex(expected.dwStyle)) << "style";
     EXPECT_EQ(Hex(dlg.dwExStyle), Hex(expected.dwExStyle)) << "extended style";
+    // Every page at the same place with the same size: each successor covers its predecessor.
     EXPECT_EQ(dlg.x, 0);
     EXPECT_EQ(dlg.y, 0);
     EXPECT_EQ(dlg.cx, 282);
@@ -368,25 +528,148 @@ TEST_P(DialogTemplateTest, MatchesItsTable)
     for (size_t i = 0; i < dlg.controls.size(); ++i)
     {
         const CControlTemplate& is = dlg.controls[i];
-        const CControlTemplate& should = expected.controls[i];
+        const CExpectedControl& should = expected.controls[i];
         SCOPED_TRACE("control #" + std::to_string(i + 1));
         EXPECT_EQ(is.nId, should.nId);
-        EXPECT_EQ(::lstrcmpiW(is.cls.c_str(), should.cls.c_str()), 0)
+        EXPECT_EQ(::lstrcmpiW(is.cls.c_str(), should.pszClass), 0)
             << "class is " << ::testing::PrintToString(is.cls);
-        EXPECT_EQ(is.text, should.text);
-        EXPECT_EQ(is.x, should.x);
-        EXPECT_EQ(is.y, should.y);
-        EXPECT_EQ(is.cx, should.cx);
-        EXPECT_EQ(is.cy, should.cy);
+        EXPECT_EQ(is.text, should.pszText);
         EXPECT_EQ(Hex(is.dwStyle), Hex(should.dwStyle)) << "style";
         EXPECT_EQ(Hex(is.dwExStyle), Hex(should.dwExStyle)) << "extended style";
     }
+}
+
+TEST_P(DialogTemplateTest, EveryControlStandsInsideThePage)
+{
+    CDialogTemplate dlg = Template();
+    const RECT page = {0, 0, dlg.cx, dlg.cy};
+    for (size_t i = 0; i < dlg.controls.size(); ++i)
+    {
+        const CControlTemplate& control = dlg.controls[i];
+        SCOPED_TRACE("control #" + std::to_string(i + 1) + ", " + Describe(control));
+        EXPECT_GT(control.cx, 0);
+        EXPECT_GT(control.cy, 0);
+        EXPECT_TRUE(Contains(page, ControlRect(control)));
+    }
+}
+
+TEST_P(DialogTemplateTest, NoControlCoversAnother)
+{
+    CDialogTemplate dlg = Template();
+    for (size_t i = 0; i < dlg.controls.size(); ++i)
+        for (size_t j = i + 1; j < dlg.controls.size(); ++j)
+        {
+            const CControlTemplate& a = dlg.controls[i];
+            const CControlTemplate& b = dlg.controls[j];
+            RECT rectA = ControlRect(a), rectB = ControlRect(b), common;
+            if (!::IntersectRect(&common, &rectA, &rectB))
+                continue;
+            // Only a group box holds other controls, and then wholly.
+            bool bFramed = (IsGroupBox(a) && Contains(rectA, rectB)) ||
+                           (IsGroupBox(b) && Contains(rectB, rectA));
+            EXPECT_TRUE(bFramed) << "#" << i + 1 << " (" << Describe(a) << ") and #" << j + 1
+                                 << " (" << Describe(b) << ") overlap";
+        }
+}
+
+TEST_P(DialogTemplateTest, ExitAndNextStandWhereTheWelcomePageHasThem)
+{
+    CDialogTemplate dlg = Template();
+    const CControlTemplate* pExit = ControlWithText(dlg, L"Exit");
+    ASSERT_TRUE(pExit != NULL) << "no \"Exit\"";
+    // Compared with the first page's, so that the pages are held against each other.
+    std::string welcomeBytes = Bytes(RT_DIALOG, 102, kKorean);
+    CDialogTemplate welcome = ParseDialog((const BYTE*)welcomeBytes.data(), welcomeBytes.size());
+    const CControlTemplate* pWelcomeExit = ControlWithText(welcome, L"Exit");
+    ASSERT_TRUE(pWelcomeExit != NULL);
+    EXPECT_EQ(pExit->x, pWelcomeExit->x) << "\"Exit\" moves from page to page";
+    EXPECT_EQ(pExit->y, pWelcomeExit->y) << "\"Exit\" moves from page to page";
+    EXPECT_EQ(pExit->cx, pWelcomeExit->cx);
+    EXPECT_EQ(pExit->cy, pWelcomeExit->cy);
+
+    const CControlTemplate* pNext = ControlWithText(dlg, L"Next  >>");
+    if (pNext == NULL)
+        return;  // a completion page
+    EXPECT_EQ(pNext->y, pExit->y) << "\"Next  >>\" on the row of \"Exit\"";
+    EXPECT_EQ(pNext->cx, pExit->cx);
+    EXPECT_EQ(pNext->cy, pExit->cy);
+    EXPECT_LE(pNext->x + pNext->cx, pExit->x) << "\"Next  >>\" left of \"Exit\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, DialogTemplateTest, ::testing::ValuesIn(kDialogs),
                          [](const ::testing::TestParamInfo<CExpectedDialog>& info) {
                              return "Template" + std::to_string(info.param.nId);
                          });
+
+namespace {
+
+// The fields that a group box names stand inside it.
+struct CFramedField
+{
+    const char* pszName;
+    int nTemplate;
+    int nId;
+    const wchar_t* pszGroupBox;
+};
+
+const CFramedField kFramedFields[] = {
+    {"WelcomeFolderField", 102, 1013, L"Searching Program Install Path"},
+    {"WelcomeBrowse", 102, 1014, L"Searching Program Install Path"},
+    {"DriverFolderField", 129, 1013, L"Driver file Path"},
+    {"AccessCodeField", 130, 1003, L"Passward :"},
+    {"AccessIdentify", 130, 1004, L"Passward :"},
+};
+
+}  // namespace
+
+TEST_F(ResourceTest, FieldsStandInsideTheirGroupBoxes)
+{
+    for (size_t i = 0; i < sizeof(kFramedFields) / sizeof(kFramedFields[0]); ++i)
+    {
+        const CFramedField& row = kFramedFields[i];
+        SCOPED_TRACE(row.pszName);
+        std::string bytes = Bytes(RT_DIALOG, row.nTemplate, kKorean);
+        CDialogTemplate dlg = ParseDialog((const BYTE*)bytes.data(), bytes.size());
+        const CControlTemplate* pField = ControlWithId(dlg, row.nId);
+        const CControlTemplate* pBox = ControlWithText(dlg, row.pszGroupBox);
+        ASSERT_TRUE(pField != NULL);
+        ASSERT_TRUE(pBox != NULL);
+        EXPECT_TRUE(IsGroupBox(*pBox));
+        EXPECT_TRUE(Contains(ControlRect(*pBox), ControlRect(*pField)))
+            << Describe(*pField) << " outside the group box " << Describe(*pBox);
+    }
+}
+
+TEST_F(ResourceTest, TemplatesMatchTheReference)
+{
+    std::vector<std::string> built;
+    for (size_t i = 0; i < sizeof(kDialogs) / sizeof(kDialogs[0]); ++i)
+    {
+        std::string bytes = Bytes(RT_DIALOG, kDialogs[i].nId, kKorean);
+        ASSERT_FALSE(bytes.empty()) << "no template " << kDialogs[i].nId;
+        std::vector<std::string> lines =
+            DescribeTemplate(kDialogs[i].nId, ParseDialog((const BYTE*)bytes.data(), bytes.size()));
+        built.insert(built.end(), lines.begin(), lines.end());
+    }
+
+    const std::string out = harness::GetEnv("KAVRINTO_TEMPLATE_REFERENCE_OUT");
+    if (!out.empty())
+    {
+        std::string text = kReferenceHeader;
+        for (size_t i = 0; i < built.size(); ++i)
+            text += built[i] + "\n";
+        ASSERT_TRUE(harness::WriteFileBytes(harness::UnixPathToWindows(out), text)) << out;
+        GTEST_SKIP() << "wrote the reference to " << out;
+    }
+
+    std::string text;
+    const std::string reference = harness::GetEnv("KAVRINTO_SOURCE_DIR") + kReferenceFile;
+    ASSERT_TRUE(harness::ReadFileBytes(harness::UnixPathToWindows(reference), &text)) << reference;
+    std::vector<std::string> expected = ContentLines(text);
+    for (size_t i = 0; i < built.size() && i < expected.size(); ++i)
+        EXPECT_EQ(built[i], expected[i]) << "line " << i + 1 << " of the reference's templates";
+    EXPECT_EQ(built.size(), expected.size()) << "lines";
+}
 
 TEST_F(ResourceTest, WelcomePictureIsAnUncompressedPortraitOf24Bits)
 {

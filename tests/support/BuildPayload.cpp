@@ -4,17 +4,23 @@
 
 namespace harness {
 
-const CPackageFile kDriverPackageFiles[kDriverPackageFileCount] = {
-    {"vlm_bus.sys", 51072},       {"vlm_cm95.sys", 10672},  {"vlm_cmnt.sys", 6144},
-    {"vlm_cr.sys", 4016},         {"vlm_mdfl.sys", 6064},   {"vlm_mdm.sys", 82640},
-    {"vlm_serd.sys", 64128},      {"vlm_wh95.sys", 6736},   {"vlm_whnt.sys", 5776},
-    {"vlm_bus.inf", 7029},        {"vlm_mdm2.inf", 47242},  {"vlm_mdmv.inf", 53181},
-    {"vlm_mdmw.inf", 4416},       {"vlm_sdm2.inf", 4503},   {"vlm_sdmv.inf", 11025},
-    {"vlm_sdmw.inf", 4559},       {"vlm_comm.vxd", 23897},  {"vlm_vcd.vxd", 13250},
-    {"vlm_vcr.vxd", 30604},       {"VLM_Uninstall.exe", 77824}, {"Setup.exe", 81920},
-};
+namespace {
 
-const CPackageFile kMainProgramFile = {"KAVRINTO.exe", 331776};
+// The build's one list of the payload (cmake/PayloadItems.cmake), as the build generated it for
+// the payload table: base name and extension make the file name.
+#define PAYLOAD_ITEM(base, extension, symbol, size) { base "." extension, size },
+const CPackageFile kListedFiles[] = {
+#include "PayloadItems.inc"
+};
+#undef PAYLOAD_ITEM
+
+static_assert(sizeof(kListedFiles) / sizeof(kListedFiles[0]) == kDriverPackageFileCount + 1,
+              "the payload is the driver package and the main program");
+
+}  // namespace
+
+const CPackageFile* const kDriverPackageFiles = kListedFiles;
+const CPackageFile& kMainProgramFile = kListedFiles[kDriverPackageFileCount];
 
 std::string PayloadFilePath(const std::string& name)
 {

@@ -78,14 +78,14 @@
 //   handles messages; WaitUntilResponsive(page) waits until it does, WaitUntilReady(page) also
 //   until it has painted, so back in its message loop after a long step.
 //
-// Every test program runs in Wine's virtual desktop on a display of its own (scripts/run-test).
+// Every test program runs in Wine's virtual desktop on a display of its own (scripts/lib/run-test).
 // Outside it, on a bare Xvfb without a window manager, hiding a window (a page's hand-off, the
 // folder browser closing) keeps the installer's thread busy for about 2 s while Wine waits for a
 // window manager that never answers: the window is reported hidden at once, but messages sent to
 // the installer (WM_GETTEXT, IsResponsive) are answered only after that pause. Wait for them
 // either way.
 // Files and folders with Korean names work because the sandbox runs Wine with a ko_KR.UTF-8
-// locale of its own (scripts/korean-locale); without one, CreateDirectory fails with
+// locale of its own (scripts/lib/korean-locale); without one, CreateDirectory fails with
 // ERROR_FILE_NOT_FOUND. KoreanPathOfBytes (HarnessFiles.h) gives Korean paths of exact lengths.
 //
 // Settings (Sandbox.h): ReadSetting (a value of HKCU\Software\Velmora\KAVRINTO), DesktopFolder,

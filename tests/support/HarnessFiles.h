@@ -34,8 +34,9 @@
 //
 // The payload (BuildPayload.h): kDriverPackageFiles (the 21 files of the driver package with
 // their installed names and exact sizes, in the order they are written, Setup.exe last as
-// kDriverSetupFile), kMainProgramFile, and PayloadFilePath(name): the file that this build
-// embedded, in the build's payload folder.
+// kDriverSetupFile), kMainProgramFile, both from the build's list of the payload
+// (cmake/PayloadItems.cmake), and PayloadFilePath(name): the file that this build embedded, in
+// the build's payload folder.
 //
 // Korean paths of an exact byte length (KoreanPaths.h): KoreanPathOfBytes("D:\\", 259), for the
 // length limits, which count bytes of code page 949.
