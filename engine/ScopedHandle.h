@@ -21,7 +21,9 @@ private:
     CAutoHandle& operator=(const CAutoHandle&);
 };
 
-// Initialises COM on this thread for its lifetime, balanced by CoUninitialize when it succeeded.
+// Initialises COM on this thread for its lifetime, in a single-threaded apartment, balanced by
+// CoUninitialize when it succeeded (S_FALSE too: COM was initialised already). A thread in the
+// multithreaded apartment stays in it: Result() is then RPC_E_CHANGED_MODE.
 class CScopedComInit
 {
 public:
@@ -31,11 +33,26 @@ public:
         if (SUCCEEDED(m_hr))
             ::CoUninitialize();
     }
+    HRESULT Result() const { return m_hr; }
 
 private:
     HRESULT m_hr;
     CScopedComInit(const CScopedComInit&);
     CScopedComInit& operator=(const CScopedComInit&);
+};
+
+// Frees memory of COM's task allocator, such as the shell's item lists.
+template <class T>
+class CAutoTaskMem
+{
+public:
+    explicit CAutoTaskMem(T* p = NULL) : m_p(p) {}
+    ~CAutoTaskMem() { ::CoTaskMemFree(m_p); }
+    T* m_p;
+
+private:
+    CAutoTaskMem(const CAutoTaskMem&);
+    CAutoTaskMem& operator=(const CAutoTaskMem&);
 };
 
 // Releases a COM interface pointer.
