@@ -1,4 +1,5 @@
-// Small owners that release what an install step acquired when the step ends.
+// Small owners that release what a step (an install step, the folder browser) acquired when the
+// step ends.
 #pragma once
 
 #include <windows.h>
