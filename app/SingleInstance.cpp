@@ -106,7 +106,12 @@ void BringRunningInstallerToFront()
             break;
         ::Sleep(kLookEveryMs);
     }
+    if (hWindow == NULL)
+        return;
+    // The welcome page can be minimised from its taskbar button. Asynchronous: a running
+    // installer that is busy in an installation step must not hold this start up.
+    if (::IsIconic(hWindow))
+        ::ShowWindowAsync(hWindow, SW_RESTORE);
     // Allowed: this process was just started by the user, from the foreground process.
-    if (hWindow != NULL)
-        ::SetForegroundWindow(hWindow);
+    ::SetForegroundWindow(hWindow);
 }

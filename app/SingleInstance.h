@@ -10,6 +10,7 @@
 BOOL ClaimOnlyInstallerInSession();
 
 // Brings the running installer's frontmost visible window (its page, or what stands in front of
-// the page: a message box, the folder browser) to the front. While that installer is still
-// starting and shows nothing yet, waits a few seconds for it. Shows and writes nothing itself.
+// the page: a message box, the folder browser) to the front, restored when it is minimised.
+// While that installer is still starting and shows nothing yet, waits a few seconds for it.
+// Shows and writes nothing itself.
 void BringRunningInstallerToFront();

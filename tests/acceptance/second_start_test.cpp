@@ -43,12 +43,14 @@ struct CStageRow
 {
     const char* pszName;
     bool bOnAccessPage;  // the first installer has gone on to the access page
+    bool bMinimised;     // its welcome page minimised, as from its taskbar button
 };
 
 const CStageRow kStageRows[] = {
-    {"OnWelcomePage", false},
+    {"OnWelcomePage", false, false},
+    {"OnMinimisedWelcomePage", false, true},
     // Its pages are owned windows of the hidden welcome page by then.
-    {"OnAccessPage", true},
+    {"OnAccessPage", true, false},
 };
 
 class SecondStartTest : public InstallerTest, public ::testing::WithParamInterface<CStageRow>
@@ -86,6 +88,11 @@ TEST_P(SecondStartTest, BringsTheRunningInstallerForwardAndLeavesNothing)
 {
     HWND hPage = StartFirstInstaller();
     ASSERT_TRUE(hPage != NULL);
+    if (GetParam().bMinimised)
+    {
+        ::ShowWindow(hPage, SW_MINIMIZE);
+        ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(hPage) != 0; }));
+    }
     CWindowInFront inFront;
     ASSERT_TRUE(inFront.m_hWnd != NULL);
     ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == inFront.m_hWnd; }))
@@ -110,6 +117,7 @@ TEST_P(SecondStartTest, BringsTheRunningInstallerForwardAndLeavesNothing)
     EXPECT_EQ(shown.size(), 0u) << "the second installer showed a window";
 
     EXPECT_EQ(::GetForegroundWindow(), hPage) << "the running installer's page is not in front";
+    EXPECT_TRUE(WaitUntil([&] { return !::IsIconic(hPage); })) << "the page stayed minimised";
     EXPECT_EQ(VisibleTopWindows(m_installer.Id()), std::vector<HWND>(1, hPage));
     std::vector<CSnapshotChange> changes = CompareSnapshots(before, TakePrefixSnapshot());
     std::string unexpected;

@@ -50,7 +50,7 @@ WINDOWS_2000_CALLS = {
                    "MonitorFromRect", "MsgWaitForMultipleObjects", "PeekMessageA",
                    "PostMessageA", "PostQuitMessage", "SendMessageA", "SetActiveWindow",
                    "SetForegroundWindow", "SetWindowLongA", "SetWindowPos", "SetWindowTextA",
-                   "ShowWindow", "TranslateMessage"},
+                   "ShowWindow", "ShowWindowAsync", "TranslateMessage"},
     "gdi32.dll": set(),
 }
 
