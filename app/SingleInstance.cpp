@@ -9,9 +9,11 @@ static const char kClaimName[] = "Local\\KAVRINTO Setup {85EB30DD-B0C2-49CC-A766
 static const char kProcessIdName[] =
     "Local\\KAVRINTO Setup process id {85EB30DD-B0C2-49CC-A766-B35231492E38}";
 
-// How long a second start waits for the running installer's first window, and how often it looks.
+// How long a second start waits for the running installer's window to be there and answer, how
+// often it looks, and how long one look waits for an answer.
 static const DWORD kWaitForWindowMs = 5000;
 static const DWORD kLookEveryMs = 100;
+static const DWORD kAnswerMs = 250;
 
 // Both handles stay open until the process ends, which releases them.
 static HANDLE s_hClaim = NULL;
@@ -96,20 +98,30 @@ static HWND FrontmostWindowOf(DWORD dwProcessId)
     return search.hFound;
 }
 
+// A window whose thread is in its message loop. An installer inside an installation step does
+// not answer: while it waits for the driver setup program, that program's window is the one the
+// user needs in front, not the page behind it.
+static BOOL Answers(HWND hWindow)
+{
+    DWORD_PTR dwResult = 0;
+    return ::SendMessageTimeoutA(hWindow, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, kAnswerMs,
+                                 &dwResult) != 0;
+}
+
 void BringRunningInstallerToFront()
 {
     HWND hWindow = NULL;
-    for (DWORD dwWaited = 0; dwWaited <= kWaitForWindowMs; dwWaited += kLookEveryMs)
+    DWORD dwStart = ::GetTickCount();
+    for (;;)
     {
         hWindow = FrontmostWindowOf(RunningInstallerId());
-        if (hWindow != NULL)
+        if (hWindow != NULL && Answers(hWindow))
             break;
+        if (::GetTickCount() - dwStart >= kWaitForWindowMs)
+            return;
         ::Sleep(kLookEveryMs);
     }
-    if (hWindow == NULL)
-        return;
-    // The welcome page can be minimised from its taskbar button. Asynchronous: a running
-    // installer that is busy in an installation step must not hold this start up.
+    // The welcome page can be minimised from its taskbar button.
     if (::IsIconic(hWindow))
         ::ShowWindowAsync(hWindow, SW_RESTORE);
     // Allowed: this process was just started by the user, from the foreground process.

@@ -11,6 +11,7 @@ BOOL ClaimOnlyInstallerInSession();
 
 // Brings the running installer's frontmost visible window (its page, or what stands in front of
 // the page: a message box, the folder browser) to the front, restored when it is minimised.
-// While that installer is still starting and shows nothing yet, waits a few seconds for it.
+// While that installer is still starting and shows nothing yet, or is inside an installation
+// step and does not answer, waits a few seconds for it, and then leaves the windows as they are.
 // Shows and writes nothing itself.
 void BringRunningInstallerToFront();

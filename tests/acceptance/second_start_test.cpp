@@ -14,12 +14,15 @@ using namespace harness;
 
 namespace {
 
-// A window of the test's own in the foreground, so that the running installer is behind it.
+// A window of the test's own in the foreground, so that the running installer is behind it
+// (none when bMake is false: another window stands in front then).
 class CWindowInFront
 {
 public:
-    CWindowInFront()
+    explicit CWindowInFront(bool bMake) : m_hWnd(NULL)
     {
+        if (!bMake)
+            return;
         WNDCLASSA wc;
         ZeroMemory(&wc, sizeof(wc));
         wc.lpfnWndProc = ::DefWindowProcA;
@@ -39,46 +42,77 @@ public:
     HWND m_hWnd;
 };
 
+enum EStage
+{
+    kOnWelcomePage,
+    kOnMinimisedWelcomePage,  // as from its taskbar button
+    kOnAccessPage,            // the driver setup program has run and ended
+    kWaitingForDriverSetup    // the access page waits for the driver setup program's "Close"
+};
+
 struct CStageRow
 {
     const char* pszName;
-    bool bOnAccessPage;  // the first installer has gone on to the access page
-    bool bMinimised;     // its welcome page minimised, as from its taskbar button
+    EStage eStage;
 };
 
 const CStageRow kStageRows[] = {
-    {"OnWelcomePage", false, false},
-    {"OnMinimisedWelcomePage", false, true},
+    {"OnWelcomePage", kOnWelcomePage},
+    {"OnMinimisedWelcomePage", kOnMinimisedWelcomePage},
     // Its pages are owned windows of the hidden welcome page by then.
-    {"OnAccessPage", true, false},
+    {"OnAccessPage", kOnAccessPage},
+    // The page does not answer then; the driver setup program's window is the one to keep in
+    // front.
+    {"WaitingForDriverSetup", kWaitingForDriverSetup},
 };
+
+HWND VisibleStandInWindow()
+{
+    HWND hStandIn = ::FindWindowA(NULL, kStandInCaption);
+    return hStandIn != NULL && ::IsWindowVisible(hStandIn) ? hStandIn : NULL;
+}
 
 class SecondStartTest : public InstallerTest, public ::testing::WithParamInterface<CStageRow>
 {
 protected:
+    EStage Stage() const { return GetParam().eStage; }
     std::string StandInLog() const { return std::string(kScratchFolder) + "\\standin.log"; }
 
-    // The first installer on the row's page once that page waits for the user.
+    // The first installer on the row's page once that page waits for the user, or for the
+    // driver setup program.
     HWND StartFirstInstaller()
     {
-        HWND hWelcome = StartInstallerAndWaitFor(
-            kWelcomeCaption, {"KAVRINTO_STANDIN_EXIT=auto", "KAVRINTO_STANDIN_LOG=" + StandInLog()});
-        if (hWelcome == NULL || !GetParam().bOnAccessPage)
+        std::vector<std::string> environment(1, "KAVRINTO_STANDIN_LOG=" + StandInLog());
+        if (Stage() != kWaitingForDriverSetup)
+            environment.push_back("KAVRINTO_STANDIN_EXIT=auto");
+        HWND hWelcome = StartInstallerAndWaitFor(kWelcomeCaption, environment);
+        if (hWelcome == NULL)
+            return NULL;
+        if (Stage() == kOnMinimisedWelcomePage)
+        {
+            ::ShowWindow(hWelcome, SW_MINIMIZE);
+            EXPECT_TRUE(WaitUntil([&] { return ::IsIconic(hWelcome) != 0; }));
+        }
+        if (Stage() != kOnAccessPage && Stage() != kWaitingForDriverSetup)
             return hWelcome;
-        return NextToAccess(NextToDriverPage(hWelcome));
+        HWND hDriver = NextToDriverPage(hWelcome);
+        return Stage() == kOnAccessPage ? NextToAccess(hDriver) : NextToAccessPage(hDriver, kWaitMs);
     }
 
     // The access page, after the driver setup program behind it has run once and ended.
     HWND NextToAccess(HWND hDriver)
     {
         HWND hAccess = NextToAccessPage(hDriver, kWaitMs);
-        if (hAccess == NULL)
-            return NULL;
-        EXPECT_TRUE(WaitUntil([&] { return ReadStandInLog(StandInLog()).starts.size() == 1; },
-                              kInstallWaitMs))
-            << "the driver setup program did not run once";
-        EXPECT_TRUE(WaitUntilReady(hAccess));
-        return hAccess;
+        return hAccess != NULL && DriverSetupEnded() ? hAccess : NULL;
+    }
+
+    bool DriverSetupEnded()
+    {
+        bool bRanOnce = WaitUntil([&] { return ReadStandInLog(StandInLog()).starts.size() == 1; },
+                                  kInstallWaitMs);
+        EXPECT_TRUE(bRanOnce) << "the driver setup program did not run once";
+        EXPECT_TRUE(WaitUntil([&] { return VisibleStandInWindow() == NULL; }));
+        return bRanOnce;
     }
 };
 
@@ -88,15 +122,18 @@ TEST_P(SecondStartTest, BringsTheRunningInstallerForwardAndLeavesNothing)
 {
     HWND hPage = StartFirstInstaller();
     ASSERT_TRUE(hPage != NULL);
-    if (GetParam().bMinimised)
+    // What is in front before the second start: the driver setup program's window, or one of
+    // the test's own with the installer behind it.
+    CWindowInFront inFront(Stage() != kWaitingForDriverSetup);
+    HWND hInFront = inFront.m_hWnd;
+    if (Stage() == kWaitingForDriverSetup)
     {
-        ::ShowWindow(hPage, SW_MINIMIZE);
-        ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(hPage) != 0; }));
+        ASSERT_TRUE(WaitUntil([&] { return (hInFront = VisibleStandInWindow()) != NULL; }))
+            << "the driver setup program's window did not come";
     }
-    CWindowInFront inFront;
-    ASSERT_TRUE(inFront.m_hWnd != NULL);
-    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == inFront.m_hWnd; }))
-        << "the test's own window did not come to the front";
+    ASSERT_TRUE(hInFront != NULL);
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == hInFront; }))
+        << "the window in front did not come to the front";
     CPrefixSnapshot before = TakePrefixSnapshot();
 
     // Started from the same copy, as a second double-click on its icon does.
@@ -116,8 +153,17 @@ TEST_P(SecondStartTest, BringsTheRunningInstallerForwardAndLeavesNothing)
     EXPECT_EQ(dwExitCode, 0u);
     EXPECT_EQ(shown.size(), 0u) << "the second installer showed a window";
 
-    EXPECT_EQ(::GetForegroundWindow(), hPage) << "the running installer's page is not in front";
-    EXPECT_TRUE(WaitUntil([&] { return !::IsIconic(hPage); })) << "the page stayed minimised";
+    if (Stage() == kWaitingForDriverSetup)
+    {
+        EXPECT_EQ(::GetForegroundWindow(), hInFront)
+            << "the driver setup program's window is not in front any more";
+    }
+    else
+    {
+        EXPECT_EQ(::GetForegroundWindow(), hPage)
+            << "the running installer's page is not in front";
+        EXPECT_TRUE(WaitUntil([&] { return !::IsIconic(hPage); })) << "the page stayed minimised";
+    }
     EXPECT_EQ(VisibleTopWindows(m_installer.Id()), std::vector<HWND>(1, hPage));
     std::vector<CSnapshotChange> changes = CompareSnapshots(before, TakePrefixSnapshot());
     std::string unexpected;
@@ -127,7 +173,18 @@ TEST_P(SecondStartTest, BringsTheRunningInstallerForwardAndLeavesNothing)
     EXPECT_TRUE(unexpected.empty()) << "the second installer changed the prefix:" << unexpected;
 
     // The first one runs on: the service-centre installation into the default folder.
-    HWND hAccess = GetParam().bOnAccessPage ? hPage : NextToAccess(NextToDriverPage(hPage));
+    HWND hAccess = NULL;
+    if (Stage() == kWaitingForDriverSetup)
+    {
+        ASSERT_TRUE(ClickButton(hInFront, IDOK));
+        ASSERT_TRUE(DriverSetupEnded());
+        ASSERT_TRUE(WaitUntilReady(hPage));
+        hAccess = hPage;
+    }
+    else
+    {
+        hAccess = Stage() == kOnAccessPage ? hPage : NextToAccess(NextToDriverPage(hPage));
+    }
     ASSERT_TRUE(hAccess != NULL);
     ASSERT_TRUE(ClickButton(hAccess, kAccessNext));
     HWND hDone = WaitForVisibleWindow(m_installer.Id(), kServiceDoneCaption, kInstallWaitMs);
