@@ -1,6 +1,7 @@
 #include "app/SetupApp.h"
 
 #include "app/SafeDllLoading.h"
+#include "app/SingleInstance.h"
 #include "pages/WelcomePage.h"
 #include "res/resource.h"
 
@@ -18,6 +19,14 @@ CSetupApp::CSetupApp()
 
 BOOL CSetupApp::InitInstance()
 {
+    // A second start while an installer runs only brings that one to the front, and the process
+    // ends with exit code 0.
+    if (!ClaimOnlyInstallerInSession())
+    {
+        BringRunningInstallerToFront();
+        return FALSE;
+    }
+
     AfxEnableControlContainer();
     Enable3dControlsStatic();
 

@@ -1,4 +1,5 @@
-// Small owners that release what an install step acquired when the step ends.
+// Small owners that release what a step (an install step, the folder browser) acquired when the
+// step ends.
 #pragma once
 
 #include <windows.h>
@@ -38,7 +39,9 @@ private:
     CAutoRegKey& operator=(const CAutoRegKey&);
 };
 
-// Initialises COM on this thread for its lifetime, balanced by CoUninitialize when it succeeded.
+// Initialises COM on this thread for its lifetime, in a single-threaded apartment, balanced by
+// CoUninitialize when it succeeded (S_FALSE too: COM was initialised already). A thread in the
+// multithreaded apartment stays in it: Result() is then RPC_E_CHANGED_MODE.
 class CScopedComInit
 {
 public:
@@ -48,11 +51,26 @@ public:
         if (SUCCEEDED(m_hr))
             ::CoUninitialize();
     }
+    HRESULT Result() const { return m_hr; }
 
 private:
     HRESULT m_hr;
     CScopedComInit(const CScopedComInit&);
     CScopedComInit& operator=(const CScopedComInit&);
+};
+
+// Frees memory of COM's task allocator, such as the shell's item lists.
+template <class T>
+class CAutoTaskMem
+{
+public:
+    explicit CAutoTaskMem(T* p = NULL) : m_p(p) {}
+    ~CAutoTaskMem() { ::CoTaskMemFree(m_p); }
+    T* m_p;
+
+private:
+    CAutoTaskMem(const CAutoTaskMem&);
+    CAutoTaskMem& operator=(const CAutoTaskMem&);
 };
 
 // Releases a COM interface pointer.

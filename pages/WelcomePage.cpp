@@ -7,6 +7,7 @@
 #include "app/PageHandoff.h"
 #include "app/SetupApp.h"
 #include "engine/InstallPaths.h"
+#include "engine/ScopedHandle.h"
 #include "engine/Settings.h"
 #include "pages/DriverPage.h"
 #include "res/resource.h"
@@ -28,6 +29,9 @@ static const char kNoSuchFolder[] =
 static const char kWarningCaption[] = "\xb0\xe6\xb0\xed";
 
 static const char kInfoText[] = "\r\nKAVRINTO \r\n USB Downloader Ver 1.3 \r\n";
+
+// The browser's top-left corner on the screen, where the screen has room for it.
+static const LONG kBrowserX = 700, kBrowserY = 500;
 
 // Browser flags: status text, edit box, validation of typed names, new dialog style.
 static const UINT kBrowseFlags = BIF_STATUSTEXT | BIF_EDITBOX | BIF_VALIDATE | BIF_NEWDIALOGSTYLE;
@@ -135,40 +139,110 @@ void CWelcomePage::PrepareInstallFolders()
     WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, strInstallFolder);
 }
 
-int BrowseInstallFolder(HWND hwndOwner, char* pszPath)
+// The browser on this thread, whose COM is in a single-threaded apartment.
+static int BrowseOnThisThread(HWND hwndOwner, char* pszPath)
 {
-    LPITEMIDLIST pidlRoot = NULL;
-    if (FAILED(::SHGetSpecialFolderLocation(hwndOwner, CSIDL_DRIVES, &pidlRoot)))
-        pidlRoot = NULL;  // the shell then roots the tree at the desktop
+    CAutoTaskMem<ITEMIDLIST> pidlRoot;
+    if (FAILED(::SHGetSpecialFolderLocation(hwndOwner, CSIDL_DRIVES, &pidlRoot.m_p)))
+        pidlRoot.m_p = NULL;  // the shell then roots the tree at the desktop
 
     BROWSEINFOA bi;
     memset(&bi, 0, sizeof(bi));
     bi.hwndOwner = hwndOwner;
-    bi.pidlRoot = pidlRoot;
+    bi.pidlRoot = pidlRoot.m_p;
     bi.lpszTitle = kBrowseTitle;
     bi.ulFlags = kBrowseFlags;
     bi.lpfn = BrowseFolderCallback;
     bi.lParam = 0;
 
-    LPITEMIDLIST pidlChosen = ::SHBrowseForFolderA(&bi);
-    if (pidlChosen != NULL)
-    {
-        // An item without a file-system path (My Computer itself), or one whose path does not end
-        // inside the buffer, leaves the buffer empty.
-        if (!::SHGetPathFromIDListA(pidlChosen, pszPath) || !HoldsTerminatedPath(pszPath))
-            pszPath[0] = '\0';
-    }
+    CAutoTaskMem<ITEMIDLIST> pidlChosen(::SHBrowseForFolderA(&bi));
+    if (pidlChosen.m_p == NULL)
+        return 0;
+    // An item without a file-system path (My Computer itself), or one whose path does not end
+    // inside the buffer, leaves the buffer empty.
+    if (!::SHGetPathFromIDListA(pidlChosen.m_p, pszPath) || !HoldsTerminatedPath(pszPath))
+        pszPath[0] = '\0';
+    return 1;
+}
 
-    IMalloc* pMalloc = NULL;
-    if (SUCCEEDED(::SHGetMalloc(&pMalloc)))
+struct CBrowseRequest
+{
+    HWND hwndOwner;
+    char* pszPath;
+    int nResult;
+};
+
+static DWORD WINAPI BrowseThreadMain(void* pParam)
+{
+    CBrowseRequest* pRequest = static_cast<CBrowseRequest*>(pParam);
+    CScopedComInit com;
+    pRequest->nResult = BrowseOnThisThread(pRequest->hwndOwner, pRequest->pszPath);
+    return 0;
+}
+
+// The browser on a thread of its own, for a caller in the multithreaded apartment, where the
+// browser of the new dialog style fails. Meanwhile this thread's windows go on answering, as they
+// do inside the browser's own message loop.
+static int BrowseOnThreadOfItsOwn(HWND hwndOwner, char* pszPath)
+{
+    CBrowseRequest request = {hwndOwner, pszPath, 0};
+    CAutoHandle thread(::CreateThread(NULL, 0, BrowseThreadMain, &request, 0, NULL));
+    if (!thread.IsValid())
+        return 0;
+    BOOL bQuit = FALSE;
+    int nQuitCode = 0;
+    while (::MsgWaitForMultipleObjects(1, &thread.m_h, FALSE, INFINITE, QS_ALLINPUT) ==
+           WAIT_OBJECT_0 + 1)
     {
-        if (pidlChosen != NULL)
-            pMalloc->Free(pidlChosen);
-        if (pidlRoot != NULL)
-            pMalloc->Free(pidlRoot);
-        pMalloc->Release();
+        MSG msg;
+        while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            if (msg.message == WM_QUIT)
+            {
+                bQuit = TRUE;
+                nQuitCode = (int)msg.wParam;
+                continue;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
     }
-    return pidlChosen != NULL;
+    if (bQuit)
+        ::PostQuitMessage(nQuitCode);  // for the message loop that this one stood in for
+    return request.nResult;
+}
+
+int BrowseInstallFolder(HWND hwndOwner, char* pszPath)
+{
+    // The browser needs COM in a single-threaded apartment, initialised for the time it is open.
+    CScopedComInit com;
+    if (com.Result() == RPC_E_CHANGED_MODE)
+        return BrowseOnThreadOfItsOwn(hwndOwner, pszPath);
+    return BrowseOnThisThread(hwndOwner, pszPath);
+}
+
+// Where the browser goes: (700, 500) when the whole browser fits there in the work area of the
+// monitor it lands on, otherwise left and up just enough to fit (the work area's top-left corner
+// for a browser larger than the work area).
+static POINT BrowserPlace(HWND hwnd)
+{
+    POINT place = {kBrowserX, kBrowserY};
+    RECT rect;
+    if (!::GetWindowRect(hwnd, &rect))
+        return place;
+    LONG cx = rect.right - rect.left;
+    LONG cy = rect.bottom - rect.top;
+    RECT wanted = {place.x, place.y, place.x + cx, place.y + cy};
+    MONITORINFO monitor;
+    monitor.cbSize = sizeof(monitor);
+    if (!::GetMonitorInfoA(::MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &monitor))
+        return place;
+    const RECT& work = monitor.rcWork;
+    if (wanted.right > work.right)
+        place.x = work.right - cx > work.left ? work.right - cx : work.left;
+    if (wanted.bottom > work.bottom)
+        place.y = work.bottom - cy > work.top ? work.bottom - cy : work.top;
+    return place;
 }
 
 int CALLBACK BrowseFolderCallback(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lpData)
@@ -178,9 +252,12 @@ int CALLBACK BrowseFolderCallback(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lp
     switch (uMsg)
     {
     case BFFM_INITIALIZED:
+    {
         ::SetWindowTextA(hwnd, kBrowseCaption);
-        ::SetWindowPos(hwnd, NULL, 700, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        POINT place = BrowserPlace(hwnd);
+        ::SetWindowPos(hwnd, NULL, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         return 0;
+    }
     case BFFM_SELCHANGED:
         // OK stays usable for every selection, also one without a file-system path.
         ::SendMessageA(hwnd, BFFM_ENABLEOK, 0, 1);

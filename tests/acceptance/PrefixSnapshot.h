@@ -53,4 +53,11 @@ std::vector<CSnapshotChange> CompareSnapshots(const CPrefixSnapshot& before,
 // prefix ends with a backslash), without regard to case.
 bool IsAtOrBelow(const std::string& name, const std::string& prefix);
 
+// True for a change that Wine itself makes while programs run, none of it a program's doing:
+// the display adapter and monitor that its graphics driver registers again for a program's
+// windows, the service manager's count of its service processes, user32's volatile copy of the
+// system parameters (PrefixSnapshot.cpp lists each). Also true for a key that Wine added only on
+// the way to one of them.
+bool IsMaintainedByWine(const CSnapshotChange& change);
+
 }  // namespace harness

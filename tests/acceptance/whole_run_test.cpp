@@ -78,36 +78,6 @@ const CModeRow kModeRows[] = {
     {"ServiceCentre", false, "0", kServiceDoneCaption, kServiceDoneExit},
 };
 
-// What Wine itself keeps up to date while programs run, none of it the installer's doing. Each
-// entry is as narrow as the change it covers (a key with everything below it, or one value).
-const char* const kMaintainedByWine[] = {
-    // The graphics driver registers the display adapter, its monitor and their modes whenever
-    // Wine's desktop process starts for the first window of a session; it deletes these keys
-    // and makes them again, so their values come and go.
-    "HKLM\\Hardware\\DEVICEMAP\\VIDEO\\",
-    "HKLM\\System\\CurrentControlSet\\Control\\Video\\",
-    "HKLM\\System\\CurrentControlSet\\Hardware Profiles\\Current\\System\\CurrentControlSet\\"
-    "Control\\Video\\",
-    // The device classes "Display adapters" and "Monitors".
-    "HKLM\\System\\CurrentControlSet\\Control\\Class\\{4D36E968-E325-11CE-BFC1-08002BE10318}\\",
-    "HKLM\\System\\CurrentControlSet\\Control\\Class\\{4D36E96E-E325-11CE-BFC1-08002BE10318}\\",
-    // The device interfaces of the display adapter, of display arrival and of the monitor.
-    "HKLM\\System\\CurrentControlSet\\Control\\DeviceClasses\\"
-    "{1CA05180-A699-450A-9A0C-DE4FBE3DDD89}\\",
-    "HKLM\\System\\CurrentControlSet\\Control\\DeviceClasses\\"
-    "{5B45201D-F2F2-4F3B-85BB-30FF1F953599}\\",
-    "HKLM\\System\\CurrentControlSet\\Control\\DeviceClasses\\"
-    "{E6F07B5F-EE97-4A90-B076-33F57BF4EAA7}\\",
-    // The properties of the monitor device, which the graphics driver updates when it
-    // registers the monitor again.
-    "HKLM\\System\\CurrentControlSet\\Enum\\DISPLAY\\",
-    // The service manager's count of the service processes it has started.
-    "HKLM\\System\\CurrentControlSet\\Control\\ServiceCurrent\\[]",
-    // user32's copy of the system parameters for the current session, a volatile key.
-    "HKCU\\Software\\Wine\\Temporary System Parameters\\",
-};
-const size_t kMaintainedByWineCount = sizeof(kMaintainedByWine) / sizeof(kMaintainedByWine[0]);
-
 std::string AnsiToUtf8(const std::string& ansi)
 {
     if (ansi.empty())
@@ -344,22 +314,6 @@ protected:
     {
         return IsAtOrBelow(name, std::string(kInstallerCopyFolder) + "\\") ||
                IsAtOrBelow(name, std::string(kScratchFolder) + "\\");
-    }
-
-    // An entry that Wine keeps (see kMaintainedByWine), or a key that Wine added only on the
-    // way to one: its parent keys come with it when it first makes them.
-    static bool IsMaintainedByWine(const CSnapshotChange& change)
-    {
-        for (size_t i = 0; i < kMaintainedByWineCount; ++i)
-        {
-            if (IsAtOrBelow(change.strName, kMaintainedByWine[i]))
-                return true;
-            bool bAddedKey = change.eKind == CSnapshotChange::kAdded &&
-                             change.strName[change.strName.size() - 1] == '\\';
-            if (bAddedKey && IsAtOrBelow(kMaintainedByWine[i], change.strName))
-                return true;
-        }
-        return false;
     }
 
     void ExpectInstalledFiles(const CPrefixSnapshot& after)

@@ -726,3 +726,117 @@ TEST_F(ResourceTest, ProgramIconHasTwoSixteenColourImages)
         EXPECT_EQ(header.biBitCount, 4);
     }
 }
+
+// The application manifest as the system's own loader reads it: an activation context made from
+// the image's manifest resource, and what it says about the run level and the Windows versions
+// the installer was written for. (The manifest's text itself is checked on the host,
+// check_manifest.py.)
+class ManifestTest : public ResourceTest
+{
+protected:
+    void SetUp() override
+    {
+        ResourceTest::SetUp();
+        m_image = harness::UnixPathToWindows(harness::GetEnv("KAVRINTO_INSTALLER"));
+        ACTCTXA actctx;
+        ZeroMemory(&actctx, sizeof(actctx));
+        actctx.cbSize = sizeof(actctx);
+        actctx.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+        actctx.lpSource = m_image.c_str();
+        actctx.lpResourceName = MAKEINTRESOURCEA(1);
+        m_hContext = ::CreateActCtxA(&actctx);
+        m_dwCreateError = ::GetLastError();
+    }
+    void TearDown() override
+    {
+        if (m_hContext != INVALID_HANDLE_VALUE)
+            ::ReleaseActCtx(m_hContext);
+        ResourceTest::TearDown();
+    }
+
+    // The bytes that QueryActCtxW gives for one class of information; empty when it fails.
+    std::string Query(ULONG ulInfoClass)
+    {
+        SIZE_T cbNeeded = 0;
+        ::QueryActCtxW(0, m_hContext, NULL, ulInfoClass, NULL, 0, &cbNeeded);
+        if (cbNeeded == 0)
+            return std::string();
+        std::string bytes(cbNeeded, '\0');
+        if (!::QueryActCtxW(0, m_hContext, NULL, ulInfoClass, &bytes[0], bytes.size(), &cbNeeded))
+            return std::string();
+        bytes.resize(cbNeeded);
+        return bytes;
+    }
+
+    std::string m_image;
+    HANDLE m_hContext = INVALID_HANDLE_VALUE;
+    DWORD m_dwCreateError = 0;
+};
+
+BOOL CALLBACK CollectNumber(HMODULE, LPCSTR, LPSTR pszName, LONG_PTR lParam)
+{
+    reinterpret_cast<std::vector<int>*>(lParam)->push_back(
+        IS_INTRESOURCE(pszName) ? (int)(ULONG_PTR)pszName : -1);
+    return TRUE;
+}
+
+TEST_F(ManifestTest, IsOneResourceOfNoLanguage)
+{
+    std::vector<int> names;
+    ::EnumResourceNamesA(s_hImage, RT_MANIFEST, CollectNumber, reinterpret_cast<LONG_PTR>(&names));
+    EXPECT_EQ(names, std::vector<int>(1, 1)) << "manifest resources other than ID 1";
+    EXPECT_EQ(Languages(RT_MANIFEST, 1),
+              std::vector<WORD>(1, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)));
+}
+
+TEST_F(ManifestTest, AsksForAdministratorRightsWithoutUIAccess)
+{
+    ASSERT_NE(m_hContext, INVALID_HANDLE_VALUE)
+        << "no activation context from the manifest, error " << m_dwCreateError;
+    std::string bytes = Query(RunlevelInformationInActivationContext);
+    ASSERT_EQ(bytes.size(), sizeof(ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION));
+    ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION runLevel;
+    memcpy(&runLevel, bytes.data(), sizeof(runLevel));
+    EXPECT_EQ(runLevel.RunLevel, ACTCTX_RUN_LEVEL_REQUIRE_ADMIN);
+    EXPECT_EQ(runLevel.UiAccess, 0u);
+}
+
+TEST_F(ManifestTest, NamesWindowsVistaTo11)
+{
+    ASSERT_NE(m_hContext, INVALID_HANDLE_VALUE)
+        << "no activation context from the manifest, error " << m_dwCreateError;
+    std::string bytes = Query(CompatibilityInformationInActivationContext);
+    ASSERT_GE(bytes.size(), sizeof(DWORD));
+    DWORD cElements = 0;
+    memcpy(&cElements, bytes.data(), sizeof(cElements));
+    // An element is a GUID and its kind, on newer systems followed by the highest version
+    // tested (8 bytes, which also aligns the array to 8).
+    size_t cbHeader = sizeof(DWORD), cbElement = sizeof(COMPATIBILITY_CONTEXT_ELEMENT);
+    if (bytes.size() == 8 + 32 * (size_t)cElements)
+    {
+        cbHeader = 8;
+        cbElement = 32;
+    }
+    ASSERT_EQ(bytes.size(), cbHeader + cbElement * cElements);
+    std::vector<std::string> ids;
+    for (DWORD i = 0; i < cElements; ++i)
+    {
+        COMPATIBILITY_CONTEXT_ELEMENT element;
+        memcpy(&element, bytes.data() + cbHeader + i * cbElement, sizeof(element));
+        EXPECT_EQ(element.Type, ACTCTX_COMPATIBILITY_ELEMENT_TYPE_OS);
+        wchar_t szId[40] = L"";
+        ::StringFromGUID2(element.Id, szId, 40);
+        std::string id;
+        for (const wchar_t* p = szId; *p != 0; ++p)
+            id += (char)*p;
+        ids.push_back(id);
+    }
+    const std::vector<std::string> expected = {
+        "{E2011457-1546-43C5-A5FE-008DEEE3D3F0}",  // Windows Vista
+        "{35138B9A-5D96-4FBD-8E2D-A2440225F93A}",  // Windows 7
+        "{4A2F28E3-53B9-4441-BA9C-D69D4A4A6E38}",  // Windows 8
+        "{1F676C76-80E1-4239-95BB-83D0F6D0DA78}",  // Windows 8.1
+        "{8E0F7A12-BFB3-4FE8-B9A5-48FD50A15A9A}",  // Windows 10 and 11
+    };
+    EXPECT_EQ(ids, expected);
+}

@@ -6,12 +6,12 @@ using namespace harness;
 
 namespace {
 
-// Starts a copy of the built installer from path, as the installer starts the driver setup.
-bool StartCopyOfInstaller(const std::string& path, CChildProcess* pProcess)
+// Starts a copy of the build's driver setup program from path, as the installer starts it. (A
+// copy of the installer would end at once while the installer runs.)
+bool StartCopyOfDriverSetup(const std::string& path, CChildProcess* pProcess)
 {
     return MakeFolders(path.substr(0, path.find_last_of('\\'))) &&
-           ::CopyFileA(UnixPathToWindows(GetEnv("KAVRINTO_INSTALLER")).c_str(), path.c_str(),
-                       FALSE) &&
+           ::CopyFileA(PayloadFilePath(kDriverPackageFiles[kDriverSetupFile].pszName).c_str(), path.c_str(), FALSE) &&
            pProcess->Start(path);
 }
 
@@ -23,8 +23,8 @@ TEST_F(HarnessTest, ResetEndsTheInstallerAndTheDriverSetupItRan)
 {
     ASSERT_TRUE(StartInstallerAndWaitFor(kWelcomeCaption) != NULL);
     CChildProcess driverSetup;
-    ASSERT_TRUE(StartCopyOfInstaller("D:\\Any\\Driver\\Setup.exe", &driverSetup));
-    ASSERT_TRUE(WaitForVisibleWindow(driverSetup.Id(), kWelcomeCaption) != NULL);
+    ASSERT_TRUE(StartCopyOfDriverSetup("D:\\Any\\Driver\\Setup.exe", &driverSetup));
+    ASSERT_TRUE(WaitForVisibleWindow(driverSetup.Id(), kStandInCaption) != NULL);
 
     EXPECT_TRUE(ResetSandbox());
     EXPECT_FALSE(m_installer.IsRunning());

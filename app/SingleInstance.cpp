@@ -1,0 +1,129 @@
+#include "app/SingleInstance.h"
+
+// "Local\" puts both names into the session's namespace: another user's session has an installer
+// of its own. The names share one namespace with every other kind of named object, hence the
+// number that no other program uses.
+static const char kClaimName[] = "Local\\KAVRINTO Setup {85EB30DD-B0C2-49CC-A766-B35231492E38}";
+// Holds the process id of the installer that made the claim, for a later start to find its
+// windows: a caption could be another program's too.
+static const char kProcessIdName[] =
+    "Local\\KAVRINTO Setup process id {85EB30DD-B0C2-49CC-A766-B35231492E38}";
+
+// How long a second start waits for the running installer's window to be there and answer, how
+// often it looks, and how long one look waits for an answer.
+static const DWORD kWaitForWindowMs = 5000;
+static const DWORD kLookEveryMs = 100;
+static const DWORD kAnswerMs = 250;
+
+// Both handles stay open until the process ends, which releases them.
+static HANDLE s_hClaim = NULL;
+static HANDLE s_hProcessId = NULL;
+
+static void PublishProcessId()
+{
+    s_hProcessId = ::CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0,
+                                        sizeof(DWORD), kProcessIdName);
+    if (s_hProcessId == NULL)
+        return;
+    DWORD* pdwProcessId = (DWORD*)::MapViewOfFile(s_hProcessId, FILE_MAP_WRITE, 0, 0,
+                                                  sizeof(DWORD));
+    if (pdwProcessId == NULL)
+        return;
+    *pdwProcessId = ::GetCurrentProcessId();
+    ::UnmapViewOfFile(pdwProcessId);
+}
+
+BOOL ClaimOnlyInstallerInSession()
+{
+    s_hClaim = ::CreateMutexA(NULL, FALSE, kClaimName);
+    DWORD dwError = ::GetLastError();
+    if (s_hClaim == NULL)
+    {
+        // An installer run by another account in this session (an administrator's, after an
+        // elevation prompt) holds a claim that this account may not open.
+        return dwError != ERROR_ACCESS_DENIED;
+    }
+    if (dwError == ERROR_ALREADY_EXISTS)
+    {
+        ::CloseHandle(s_hClaim);
+        s_hClaim = NULL;
+        return FALSE;
+    }
+    PublishProcessId();
+    return TRUE;
+}
+
+// The process id that the running installer published; 0 while there is none yet.
+static DWORD RunningInstallerId()
+{
+    HANDLE hMapping = ::OpenFileMappingA(FILE_MAP_READ, FALSE, kProcessIdName);
+    if (hMapping == NULL)
+        return 0;
+    DWORD dwProcessId = 0;
+    const DWORD* pdwProcessId =
+        (const DWORD*)::MapViewOfFile(hMapping, FILE_MAP_READ, 0, 0, sizeof(DWORD));
+    if (pdwProcessId != NULL)
+    {
+        dwProcessId = *pdwProcessId;
+        ::UnmapViewOfFile(pdwProcessId);
+    }
+    ::CloseHandle(hMapping);
+    return dwProcessId;
+}
+
+struct CWindowSearch
+{
+    DWORD dwProcessId;
+    HWND hFound;
+};
+
+// Top-level windows come in z-order, frontmost first: the first visible one of the process is
+// the one the user last had in front.
+static BOOL CALLBACK FindFrontmostWindow(HWND hwnd, LPARAM lParam)
+{
+    CWindowSearch* pSearch = (CWindowSearch*)lParam;
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hwnd, &dwProcessId);
+    if (dwProcessId != pSearch->dwProcessId || !::IsWindowVisible(hwnd))
+        return TRUE;
+    pSearch->hFound = hwnd;
+    return FALSE;
+}
+
+static HWND FrontmostWindowOf(DWORD dwProcessId)
+{
+    CWindowSearch search = {dwProcessId, NULL};
+    if (dwProcessId != 0)
+        ::EnumWindows(FindFrontmostWindow, (LPARAM)&search);
+    return search.hFound;
+}
+
+// A window whose thread is in its message loop. An installer inside an installation step does
+// not answer: while it waits for the driver setup program, that program's window is the one the
+// user needs in front, not the page behind it.
+static BOOL Answers(HWND hWindow)
+{
+    DWORD_PTR dwResult = 0;
+    return ::SendMessageTimeoutA(hWindow, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, kAnswerMs,
+                                 &dwResult) != 0;
+}
+
+void BringRunningInstallerToFront()
+{
+    HWND hWindow = NULL;
+    DWORD dwStart = ::GetTickCount();
+    for (;;)
+    {
+        hWindow = FrontmostWindowOf(RunningInstallerId());
+        if (hWindow != NULL && Answers(hWindow))
+            break;
+        if (::GetTickCount() - dwStart >= kWaitForWindowMs)
+            return;
+        ::Sleep(kLookEveryMs);
+    }
+    // The welcome page can be minimised from its taskbar button.
+    if (::IsIconic(hWindow))
+        ::ShowWindowAsync(hWindow, SW_RESTORE);
+    // Allowed: this process was just started by the user, from the foreground process.
+    ::SetForegroundWindow(hWindow);
+}

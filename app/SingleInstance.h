@@ -1,0 +1,17 @@
+// One installer at a time in a logon session: two would write the same folders and settings, and
+// the second could not replace a Setup.exe that the first is running.
+#pragma once
+
+#include <windows.h>
+
+// Claims the session's one place for a running installer, for the rest of this process. FALSE
+// when another installer holds it. TRUE as well when no claim can be made at all (a system
+// without session namespaces), so that the installer then runs as it always did.
+BOOL ClaimOnlyInstallerInSession();
+
+// Brings the running installer's frontmost visible window (its page, or what stands in front of
+// the page: a message box, the folder browser) to the front, restored when it is minimised.
+// While that installer is still starting and shows nothing yet, or is inside an installation
+// step and does not answer, waits a few seconds for it, and then leaves the windows as they are.
+// Shows and writes nothing itself.
+void BringRunningInstallerToFront();

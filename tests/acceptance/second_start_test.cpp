@@ -1,0 +1,244 @@
+// The installer started a second time while it runs, as by a second double-click on its icon:
+// the second one brings the running installer's page to the front and ends with exit code 0,
+// leaving no file, no registry value and no window; the first runs on to a whole installation.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/acceptance/PrefixSnapshot.h"
+#include "tests/support/CaseNames.h"
+#include "tests/support/GuiHarness.h"
+
+using namespace harness;
+
+namespace {
+
+// A window of the test's own in the foreground, so that the running installer is behind it
+// (none when bMake is false: another window stands in front then).
+class CWindowInFront
+{
+public:
+    explicit CWindowInFront(bool bMake) : m_hWnd(NULL)
+    {
+        if (!bMake)
+            return;
+        WNDCLASSA wc;
+        ZeroMemory(&wc, sizeof(wc));
+        wc.lpfnWndProc = ::DefWindowProcA;
+        wc.hInstance = ::GetModuleHandleA(NULL);
+        wc.lpszClassName = "KavrintoWindowInFront";
+        ::RegisterClassA(&wc);
+        m_hWnd = ::CreateWindowExA(0, wc.lpszClassName, "In front of the installer",
+                                   WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 500, NULL,
+                                   NULL, wc.hInstance, NULL);
+        ::SetForegroundWindow(m_hWnd);
+    }
+    ~CWindowInFront()
+    {
+        if (m_hWnd != NULL)
+            ::DestroyWindow(m_hWnd);
+    }
+    HWND m_hWnd;
+};
+
+enum EStage
+{
+    kOnWelcomePage,
+    kOnMinimisedWelcomePage,  // as from its taskbar button
+    kOnAccessPage,            // the driver setup program has run and ended
+    kWaitingForDriverSetup    // the access page waits for the driver setup program's "Close"
+};
+
+struct CStageRow
+{
+    const char* pszName;
+    EStage eStage;
+};
+
+const CStageRow kStageRows[] = {
+    {"OnWelcomePage", kOnWelcomePage},
+    {"OnMinimisedWelcomePage", kOnMinimisedWelcomePage},
+    // Its pages are owned windows of the hidden welcome page by then.
+    {"OnAccessPage", kOnAccessPage},
+    // The page does not answer then; the driver setup program's window is the one to keep in
+    // front.
+    {"WaitingForDriverSetup", kWaitingForDriverSetup},
+};
+
+HWND VisibleStandInWindow()
+{
+    HWND hStandIn = ::FindWindowA(NULL, kStandInCaption);
+    return hStandIn != NULL && ::IsWindowVisible(hStandIn) ? hStandIn : NULL;
+}
+
+class SecondStartTest : public InstallerTest, public ::testing::WithParamInterface<CStageRow>
+{
+protected:
+    EStage Stage() const { return GetParam().eStage; }
+    std::string StandInLog() const { return std::string(kScratchFolder) + "\\standin.log"; }
+
+    // The first installer on the row's page once that page waits for the user, or for the
+    // driver setup program.
+    HWND StartFirstInstaller()
+    {
+        std::vector<std::string> environment(1, "KAVRINTO_STANDIN_LOG=" + StandInLog());
+        if (Stage() != kWaitingForDriverSetup)
+            environment.push_back("KAVRINTO_STANDIN_EXIT=auto");
+        HWND hWelcome = StartInstallerAndWaitFor(kWelcomeCaption, environment);
+        if (hWelcome == NULL)
+            return NULL;
+        if (Stage() == kOnMinimisedWelcomePage)
+        {
+            ::ShowWindow(hWelcome, SW_MINIMIZE);
+            EXPECT_TRUE(WaitUntil([&] { return ::IsIconic(hWelcome) != 0; }));
+        }
+        if (Stage() != kOnAccessPage && Stage() != kWaitingForDriverSetup)
+            return hWelcome;
+        HWND hDriver = NextToDriverPage(hWelcome);
+        return Stage() == kOnAccessPage ? NextToAccess(hDriver) : NextToAccessPage(hDriver, kWaitMs);
+    }
+
+    // The access page, after the driver setup program behind it has run once and ended.
+    HWND NextToAccess(HWND hDriver)
+    {
+        HWND hAccess = NextToAccessPage(hDriver, kWaitMs);
+        return hAccess != NULL && DriverSetupEnded() ? hAccess : NULL;
+    }
+
+    bool DriverSetupEnded()
+    {
+        bool bRanOnce = WaitUntil([&] { return ReadStandInLog(StandInLog()).starts.size() == 1; },
+                                  kInstallWaitMs);
+        EXPECT_TRUE(bRanOnce) << "the driver setup program did not run once";
+        EXPECT_TRUE(WaitUntil([&] { return VisibleStandInWindow() == NULL; }));
+        return bRanOnce;
+    }
+};
+
+}  // namespace
+
+TEST_P(SecondStartTest, BringsTheRunningInstallerForwardAndLeavesNothing)
+{
+    HWND hPage = StartFirstInstaller();
+    ASSERT_TRUE(hPage != NULL);
+    // What is in front before the second start: the driver setup program's window, or one of
+    // the test's own with the installer behind it.
+    CWindowInFront inFront(Stage() != kWaitingForDriverSetup);
+    HWND hInFront = inFront.m_hWnd;
+    if (Stage() == kWaitingForDriverSetup)
+    {
+        ASSERT_TRUE(WaitUntil([&] { return (hInFront = VisibleStandInWindow()) != NULL; }))
+            << "the driver setup program's window did not come";
+    }
+    ASSERT_TRUE(hInFront != NULL);
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == hInFront; }))
+        << "the window in front did not come to the front";
+    CPrefixSnapshot before = TakePrefixSnapshot();
+
+    // Started from the same copy, as a second double-click on its icon does.
+    CChildProcess second;
+    ASSERT_TRUE(second.Start(InstallerCopyPath(), std::string(), 0, NULL, kWorkingFolder));
+    std::vector<HWND> shown;
+    bool bEnded = WaitUntil(
+        [&] {
+            std::vector<HWND> now = VisibleTopWindows(second.Id());
+            shown.insert(shown.end(), now.begin(), now.end());
+            return !second.IsRunning();
+        },
+        kExitWaitMs);
+    ASSERT_TRUE(bEnded) << "the second installer did not end";
+    DWORD dwExitCode = 1;
+    ASSERT_TRUE(second.WaitForExit(kExitWaitMs, &dwExitCode));
+    EXPECT_EQ(dwExitCode, 0u);
+    EXPECT_EQ(shown.size(), 0u) << "the second installer showed a window";
+
+    if (Stage() == kWaitingForDriverSetup)
+    {
+        EXPECT_EQ(::GetForegroundWindow(), hInFront)
+            << "the driver setup program's window is not in front any more";
+    }
+    else
+    {
+        EXPECT_EQ(::GetForegroundWindow(), hPage)
+            << "the running installer's page is not in front";
+        EXPECT_TRUE(WaitUntil([&] { return !::IsIconic(hPage); })) << "the page stayed minimised";
+    }
+    EXPECT_EQ(VisibleTopWindows(m_installer.Id()), std::vector<HWND>(1, hPage));
+    std::vector<CSnapshotChange> changes = CompareSnapshots(before, TakePrefixSnapshot());
+    std::string unexpected;
+    for (size_t i = 0; i < changes.size(); ++i)
+        if (!IsMaintainedByWine(changes[i]))
+            unexpected += "\n  " + changes[i].Describe();
+    EXPECT_TRUE(unexpected.empty()) << "the second installer changed the prefix:" << unexpected;
+
+    // The first one runs on: the service-centre installation into the default folder.
+    HWND hAccess = NULL;
+    if (Stage() == kWaitingForDriverSetup)
+    {
+        ASSERT_TRUE(ClickButton(hInFront, IDOK));
+        ASSERT_TRUE(DriverSetupEnded());
+        ASSERT_TRUE(WaitUntilReady(hPage));
+        hAccess = hPage;
+    }
+    else
+    {
+        hAccess = Stage() == kOnAccessPage ? hPage : NextToAccess(NextToDriverPage(hPage));
+    }
+    ASSERT_TRUE(hAccess != NULL);
+    ASSERT_TRUE(ClickButton(hAccess, kAccessNext));
+    HWND hDone = WaitForVisibleWindow(m_installer.Id(), kServiceDoneCaption, kInstallWaitMs);
+    ASSERT_TRUE(hDone != NULL) << "the completion page did not come";
+    ASSERT_TRUE(ClickButton(hDone, kServiceDoneExit));
+    ASSERT_TRUE(m_installer.WaitForExit(kExitWaitMs, &dwExitCode));
+    EXPECT_EQ(dwExitCode, 0u);
+
+    EXPECT_EQ(ReadStandInLog(StandInLog()).starts.size(), 1u);
+    ExpectMainProgramAt("C:\\KAVRINTO\\KAVRINTO.exe");
+    ExpectShortcut(DesktopShortcutPath(), "C:\\KAVRINTO\\KAVRINTO.exe",
+                   "C:\\KAVRINTO\\KAVRINTO.exe", "C:\\KAVRINTO");
+    EXPECT_EQ(ReadSetting("FilePath").Text(), "C:\\KAVRINTO");
+    EXPECT_EQ(ReadSetting("USB Downloader").Text(), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstInstaller, SecondStartTest, ::testing::ValuesIn(kStageRows),
+                         harness::CaseName());
+
+// Two starts at once, as a double-click given twice: whichever claims first runs, the other ends
+// with exit code 0 without a window, also when it looked before the first had any window.
+class TwoStartsTest : public InstallerTest
+{
+};
+
+TEST_F(TwoStartsTest, AtOnceLeaveOneRunning)
+{
+    ASSERT_TRUE(m_installer.Start());
+    CChildProcess second;
+    ASSERT_TRUE(second.Start(InstallerCopyPath(), std::string(), 0, NULL, kWorkingFolder));
+
+    std::vector<HWND> shownByFirst, shownBySecond;
+    bool bOneEnded = WaitUntil(
+        [&] {
+            std::vector<HWND> first = VisibleTopWindows(m_installer.Id());
+            std::vector<HWND> other = VisibleTopWindows(second.Id());
+            shownByFirst.insert(shownByFirst.end(), first.begin(), first.end());
+            shownBySecond.insert(shownBySecond.end(), other.begin(), other.end());
+            return !m_installer.IsRunning() || !second.IsRunning();
+        },
+        kExitWaitMs);
+    ASSERT_TRUE(bOneEnded) << "both installers went on running";
+    bool bFirstEnded = !m_installer.IsRunning();
+    DWORD dwEndedId = bFirstEnded ? m_installer.Id() : second.Id();
+    DWORD dwRunningId = bFirstEnded ? second.Id() : m_installer.Id();
+    DWORD dwExitCode = 1;
+    ASSERT_TRUE(bFirstEnded ? m_installer.WaitForExit(0, &dwExitCode)
+                            : second.WaitForExit(0, &dwExitCode));
+    EXPECT_EQ(dwExitCode, 0u);
+    EXPECT_EQ((bFirstEnded ? shownByFirst : shownBySecond).size(), 0u)
+        << "the installer that ended (" << dwEndedId << ") showed a window";
+
+    HWND hWelcome = WaitForVisibleWindow(dwRunningId, kWelcomeCaption);
+    ASSERT_TRUE(hWelcome != NULL) << "the installer that runs on shows no welcome page";
+    EXPECT_EQ(VisibleTopWindows(dwRunningId), std::vector<HWND>(1, hWelcome));
+    EXPECT_TRUE(bFirstEnded ? second.IsRunning() : m_installer.IsRunning());
+}
