@@ -359,6 +359,45 @@ bool RealKeys(const std::string& text)
            ::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)) == events.size();
 }
 
+static bool IsExtendedKey(WORD vk)
+{
+    switch (vk)
+    {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
+    case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE:
+        return true;
+    }
+    return false;
+}
+
+static INPUT KeyEvent(WORD vk, bool bUp)
+{
+    INPUT event;
+    memset(&event, 0, sizeof(event));
+    event.type = INPUT_KEYBOARD;
+    event.ki.wVk = vk;
+    event.ki.wScan = (WORD)::MapVirtualKeyA(vk, 0);
+    event.ki.dwFlags = (bUp ? KEYEVENTF_KEYUP : 0) | (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
+    return event;
+}
+
+bool RealKey(WORD vk, WORD modifier)
+{
+    std::vector<INPUT> events;
+    if (modifier != 0)
+        events.push_back(KeyEvent(modifier, false));
+    events.push_back(KeyEvent(vk, false));
+    events.push_back(KeyEvent(vk, true));
+    if (modifier != 0)
+        events.push_back(KeyEvent(modifier, true));
+    return ::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)) == events.size();
+}
+
+bool WaitUntilForeground(HWND hWnd, DWORD timeoutMs)
+{
+    return WaitUntil([&] { return ::GetForegroundWindow() == hWnd; }, timeoutMs);
+}
+
 static HTREEITEM TreeItem(HWND hTree, UINT uRelation, HTREEITEM hItem)
 {
     DWORD_PTR result = 0;

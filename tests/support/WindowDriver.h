@@ -104,6 +104,12 @@ bool RealClicks(HWND hWnd, int nClicks);
 // Key presses for text (letters and digits) as the keyboard gives them, to the window that has
 // the keyboard focus when they are taken from the queue. True when every event was accepted.
 bool RealKeys(const std::string& text);
+// One press of the key vk, with the key modifier (VK_SHIFT, VK_MENU for Alt, ...) held down
+// around it unless it is 0, as the keyboard gives it: press, press, release, release. Arrow,
+// Home, End and the other keys of the extended set carry their extended-key flag.
+bool RealKey(WORD vk, WORD modifier = 0);
+// Waits until hWnd is the foreground window, the one that real keys reach.
+bool WaitUntilForeground(HWND hWnd, DWORD timeoutMs = kWaitMs);
 
 // --- Tree views (sent, not posted: the tree answers at once)
 
