@@ -54,10 +54,14 @@ bool PressRealKey(HWND hPage, WORD vk, WORD modifier)
 
 bool TabTo(HWND hPage, int nId)
 {
-    for (int i = 0; i < kMaxTabs && FocusedControlId(hPage) != nId; ++i)
+    for (int i = 0; i < kMaxTabs; ++i)
+    {
         if (!PressRealKey(hPage, VK_TAB))
             return false;
-    return FocusedControlId(hPage) == nId;
+        if (FocusedControlId(hPage) == nId)
+            return true;
+    }
+    return false;
 }
 
 void ExpectTabOrder(HWND hPage, const int* aOrder, size_t nCount)

@@ -33,8 +33,9 @@ int FocusedControlId(HWND hPage);
 // (FlushQueuedInput, three rounds). Only for keys after which the page stays on screen.
 bool PressRealKey(HWND hPage, WORD vk, WORD modifier = 0);
 
-// Presses Tab until control nId has the focus; false when it does not get it within one round
-// of the page's tab stops (ten presses).
+// Presses Tab once and then until control nId has the focus, so that the focus always comes by
+// Tab, even to the control that had it; false when it does not come within ten presses, more
+// than any page's round of tab stops.
 bool TabTo(HWND hPage, int nId);
 
 // With the focus on aOrder[0], expects Tab to move it through aOrder[1], ... and back to

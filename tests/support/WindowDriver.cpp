@@ -214,6 +214,16 @@ HWND FocusedWindow(HWND hAnyWindow)
     return info.hwndFocus;
 }
 
+bool EditSelection(HWND hEdit, DWORD* pdwStart, DWORD* pdwEnd)
+{
+    DWORD_PTR selection = 0;
+    if (hEdit == NULL || !SendWithTimeout(hEdit, EM_GETSEL, 0, 0, &selection))
+        return false;
+    *pdwStart = LOWORD(selection);
+    *pdwEnd = HIWORD(selection);
+    return true;
+}
+
 bool FocusControl(HWND hDialog, int nId, DWORD timeoutMs)
 {
     HWND hControl = Control(hDialog, nId);

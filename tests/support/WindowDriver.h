@@ -64,6 +64,9 @@ HWND FindChildOfClass(HWND hParent, const char* pszClass);
 std::vector<HWND> ChildWindows(HWND hParent);
 // The window that has the keyboard focus in the thread of hAnyWindow; NULL if none.
 HWND FocusedWindow(HWND hAnyWindow);
+// The selection of an edit control (EM_GETSEL): its start and end, equal for a bare caret.
+// False when the control does not answer in time.
+bool EditSelection(HWND hEdit, DWORD* pdwStart, DWORD* pdwEnd);
 
 // --- Input (all posted)
 
