@@ -347,6 +347,51 @@ bool RealClicks(HWND hWnd, int nClicks)
            ::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)) == events.size();
 }
 
+static INPUT MouseEvent(POINT at, DWORD dwButtonFlags)
+{
+    INPUT event;
+    memset(&event, 0, sizeof(event));
+    event.type = INPUT_MOUSE;
+    event.mi.dx = NormalizedCoordinate(at.x, ::GetSystemMetrics(SM_CXSCREEN));
+    event.mi.dy = NormalizedCoordinate(at.y, ::GetSystemMetrics(SM_CYSCREEN));
+    event.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | dwButtonFlags;
+    return event;
+}
+
+static bool PutPointerAt(POINT at)
+{
+    if (!::SetCursorPos(at.x, at.y))
+        return false;
+    return WaitUntil([&] {
+        POINT now;
+        return ::GetCursorPos(&now) && now.x == at.x && now.y == at.y;
+    });
+}
+
+bool RealClickAt(POINT point)
+{
+    if (!PutPointerAt(point))
+        return false;
+    INPUT events[2] = {MouseEvent(point, MOUSEEVENTF_LEFTDOWN), MouseEvent(point, MOUSEEVENTF_LEFTUP)};
+    return ::SendInput(2, events, sizeof(INPUT)) == 2;
+}
+
+bool RealDrag(POINT from, POINT to)
+{
+    if (!PutPointerAt(from))
+        return false;
+    const int nSteps = 10;
+    std::vector<INPUT> events;
+    events.push_back(MouseEvent(from, MOUSEEVENTF_LEFTDOWN));
+    for (int i = 1; i <= nSteps; ++i)
+    {
+        POINT at = {from.x + (to.x - from.x) * i / nSteps, from.y + (to.y - from.y) * i / nSteps};
+        events.push_back(MouseEvent(at, 0));
+    }
+    events.push_back(MouseEvent(to, MOUSEEVENTF_LEFTUP));
+    return ::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)) == events.size();
+}
+
 bool RealKeys(const std::string& text)
 {
     std::vector<INPUT> events;

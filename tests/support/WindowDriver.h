@@ -104,6 +104,12 @@ bool PostAltF4(HWND hWnd);
 // whatever window stands at that place when they are taken from the queue. True when every
 // event was accepted.
 bool RealClicks(HWND hWnd, int nClicks);
+// A left click at a point of the screen, and a left-button drag from one point to another
+// (pressed at from, moved there in ten steps, released at to), as the mouse gives them: the
+// pointer is put at the first point before anything is pressed. Where they land is up to the
+// system, as for RealClicks. True when every event was accepted.
+bool RealClickAt(POINT point);
+bool RealDrag(POINT from, POINT to);
 // Key presses for text (letters and digits) as the keyboard gives them, to the window that has
 // the keyboard focus when they are taken from the queue. True when every event was accepted.
 bool RealKeys(const std::string& text);
