@@ -110,7 +110,7 @@ TEST_F(AccessKeyboardTest, EnterEscAndAltF4ChangeNothing)
 struct CAccessKeyCase
 {
     const char* pszName;
-    const char* pszCode;   // typed key by key first; NULL: the field stays empty; "" the build's code
+    const char* pszCode;   // typed key by key first; "": the build's code; NULL: nothing typed
     CActingKey key;
     const char* pszMode;   // "USB Downloader" afterwards; NULL: not written
 };
@@ -150,15 +150,16 @@ TEST_P(AccessActingKeyTest, IsTheFocusedButtonsClick)
 
 static const CAccessKeyCase kAccessKeyCases[] = {
     {"SpaceOnIdentifyWithTheCode", "",
-     {"", kAccessIdentify, VK_SPACE, kDeveloperDoneCaption, true}, "1"},
+     {"SpaceOnIdentifyWithTheCode", kAccessIdentify, VK_SPACE, kDeveloperDoneCaption, true}, "1"},
     {"EnterOnIdentifyWithTheCode", "",
-     {"", kAccessIdentify, VK_RETURN, kDeveloperDoneCaption, true}, "1"},
+     {"EnterOnIdentifyWithTheCode", kAccessIdentify, VK_RETURN, kDeveloperDoneCaption, true}, "1"},
     {"SpaceOnIdentifyWithAWrongCode", "1234",
-     {"", kAccessIdentify, VK_SPACE, "Passwd Error", false}, NULL},
-    {"SpaceOnNext", NULL, {"", kAccessNext, VK_SPACE, kServiceDoneCaption, true}, "0"},
-    {"EnterOnNextWithTheCode", "", {"", kAccessNext, VK_RETURN, kServiceDoneCaption, true}, "0"},
+     {"SpaceOnIdentifyWithAWrongCode", kAccessIdentify, VK_SPACE, "Passwd Error", false}, NULL},
+    {"SpaceOnNext", NULL, {"SpaceOnNext", kAccessNext, VK_SPACE, kServiceDoneCaption, true}, "0"},
+    {"EnterOnNextWithTheCode", "",
+     {"EnterOnNextWithTheCode", kAccessNext, VK_RETURN, kServiceDoneCaption, true}, "0"},
     // Last, on its own: it ends the run.
-    {"SpaceOnExit", "", {"", kAccessExit, VK_SPACE, NULL, false}, NULL},
+    {"SpaceOnExit", "", {"SpaceOnExit", kAccessExit, VK_SPACE, NULL, false}, NULL},
 };
 
 INSTANTIATE_TEST_SUITE_P(FocusedButtons, AccessActingKeyTest,

@@ -59,10 +59,10 @@ std::vector<CTracedStart> TracedStarts(const std::string& trace, size_t nFrom)
     for (size_t at = trace.find(marker, nFrom); at != std::string::npos;
          at = trace.find(marker, at + 1))
     {
-        size_t lineEnd = trace.find('\n', at);
-        std::string line = trace.substr(at + marker.size(),
-                                        lineEnd == std::string::npos ? std::string::npos
-                                                                     : lineEnd - at - marker.size());
+        size_t from = at + marker.size();
+        size_t lineEnd = trace.find('\n', from);
+        std::string line = trace.substr(from, lineEnd == std::string::npos ? std::string::npos
+                                                                           : lineEnd - from);
         CTracedStart start;
         std::string app = TracedField(line, 0);
         start.application = TracedText(app);

@@ -121,10 +121,12 @@ TEST_P(DriverWaitTitleBarTest, IsDiscardedAndThePageStaysWhereItStood)
     // A real caption and frame: the client area starts below the title bar, inside the frame.
     EXPECT_NE(Style(hAccess) & WS_CAPTION, 0u);
     const RECT before = WindowRect(hAccess);
+    POINT clientOrigin = {0, 0};
+    ASSERT_TRUE(::ClientToScreen(hAccess, &clientOrigin));
+    ASSERT_GE(clientOrigin.y - before.top, ::GetSystemMetrics(SM_CYCAPTION)) << "no title bar";
+    ASSERT_GT(clientOrigin.x, before.left) << "no frame";
     const POINT title = TitleBarPoint(hAccess);
     const POINT frame = FramePoint(hAccess);
-    ASSERT_GE(title.y - before.top, ::GetSystemMetrics(SM_CYCAPTION) / 2) << "no title bar";
-    ASSERT_GT(frame.x, before.left - 1);
     POINT aPoints[] = {title, frame, LastPoint(hAccess)};
     for (size_t i = 0; i < 3; ++i)
     {

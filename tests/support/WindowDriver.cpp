@@ -372,7 +372,8 @@ bool RealClickAt(POINT point)
 {
     if (!PutPointerAt(point))
         return false;
-    INPUT events[2] = {MouseEvent(point, MOUSEEVENTF_LEFTDOWN), MouseEvent(point, MOUSEEVENTF_LEFTUP)};
+    INPUT events[2] = {MouseEvent(point, MOUSEEVENTF_LEFTDOWN),
+                       MouseEvent(point, MOUSEEVENTF_LEFTUP)};
     return ::SendInput(2, events, sizeof(INPUT)) == 2;
 }
 
@@ -432,7 +433,8 @@ static INPUT KeyEvent(WORD vk, bool bUp)
     event.type = INPUT_KEYBOARD;
     event.ki.wVk = vk;
     event.ki.wScan = (WORD)::MapVirtualKeyA(vk, 0);
-    event.ki.dwFlags = (bUp ? KEYEVENTF_KEYUP : 0) | (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
+    event.ki.dwFlags =
+        (bUp ? KEYEVENTF_KEYUP : 0) | (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
     return event;
 }
 
