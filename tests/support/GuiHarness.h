@@ -64,7 +64,10 @@
 //   the focused control or any window), PostCommand (WM_COMMAND IDOK / IDCANCEL / ...),
 //   RequestClose (WM_SYSCOMMAND SC_CLOSE), PostCloseMessage (WM_CLOSE), PostAltF4,
 //   FocusControl (WM_NEXTDLGCTL, as Tab). Real input through the system's queue (SendInput):
-//   RealClicks (quick left clicks in the middle of a window), RealKeys. Tree views: TreeRoot /
+//   RealClicks (quick left clicks in the middle of a window), RealClickAt and RealDrag (at points
+//   of the screen: a title bar, a frame), RealKeys (letters and digits), RealKey (one key, a
+//   modifier held: Tab, Shift+Tab, Space, Enter, Esc, Alt+F4, arrows), WaitUntilForeground (real
+//   keys reach the foreground window), EditSelection (EM_GETSEL). Tree views: TreeRoot /
 //   TreeFirstChild / TreeNextSibling / TreeSelection, ExpandTreeItem, SelectTreeItem (sent; the
 //   tree answers at once). The folder browser (FolderBrowser.h): kFolderBrowserCaption,
 //   PickFolderInBrowser (walks its tree to a folder, as a user clicks), EndBrowsing (a pick and
@@ -77,6 +80,13 @@
 //   messages. IsResponsive(page) asks with WM_NULL and a short timeout whether the page's thread
 //   handles messages; WaitUntilResponsive(page) waits until it does, WaitUntilReady(page) also
 //   until it has painted, so back in its message loop after a long step.
+//
+// The pages' keyboard interface (PageKeyboard.h): PrepareForRealKeys (foreground, and past the
+// double-click time after a hand-off, WaitForDoubleClickTimeSince, in which a page discards
+// input), FocusedControlId, PressRealKey (a real key, and the page has taken it), TabTo,
+// ExpectTabOrder (Tab and Shift+Tab round the tab stops), ExpectKeyActs (a key on a focused
+// button is its click: the window it brings up, or the end of the run) and
+// ExpectRealKeysChangeNothing (a table of keys that must leave the page as it was).
 //
 // Every test program runs in Wine's virtual desktop on a display of its own (scripts/lib/run-test).
 // Outside it, on a bare Xvfb without a window manager, hiding a window (a page's hand-off, the
@@ -101,6 +111,7 @@
 #include "tests/support/MessageBox.h"
 #include "tests/support/KeysAndCloseRequests.h"
 #include "tests/support/PageControls.h"
+#include "tests/support/PageKeyboard.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/StandInLog.h"
 #include "tests/support/Wait.h"

@@ -16,4 +16,10 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
     }
 }
 
+bool WaitForDoubleClickTimeSince(DWORD dwTick)
+{
+    const DWORD dwGuardMs = ::GetDoubleClickTime() + 2 * kPollMs;
+    return WaitUntil([&] { return ::GetTickCount() - dwTick >= dwGuardMs; }, dwGuardMs + kWaitMs);
+}
+
 }  // namespace harness

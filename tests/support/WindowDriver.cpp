@@ -214,6 +214,16 @@ HWND FocusedWindow(HWND hAnyWindow)
     return info.hwndFocus;
 }
 
+bool EditSelection(HWND hEdit, DWORD* pdwStart, DWORD* pdwEnd)
+{
+    DWORD_PTR selection = 0;
+    if (hEdit == NULL || !SendWithTimeout(hEdit, EM_GETSEL, 0, 0, &selection))
+        return false;
+    *pdwStart = LOWORD(selection);
+    *pdwEnd = HIWORD(selection);
+    return true;
+}
+
 bool FocusControl(HWND hDialog, int nId, DWORD timeoutMs)
 {
     HWND hControl = Control(hDialog, nId);
@@ -337,6 +347,52 @@ bool RealClicks(HWND hWnd, int nClicks)
            ::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)) == events.size();
 }
 
+static INPUT MouseEvent(POINT at, DWORD dwButtonFlags)
+{
+    INPUT event;
+    memset(&event, 0, sizeof(event));
+    event.type = INPUT_MOUSE;
+    event.mi.dx = NormalizedCoordinate(at.x, ::GetSystemMetrics(SM_CXSCREEN));
+    event.mi.dy = NormalizedCoordinate(at.y, ::GetSystemMetrics(SM_CYSCREEN));
+    event.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | dwButtonFlags;
+    return event;
+}
+
+static bool PutPointerAt(POINT at)
+{
+    if (!::SetCursorPos(at.x, at.y))
+        return false;
+    return WaitUntil([&] {
+        POINT now;
+        return ::GetCursorPos(&now) && now.x == at.x && now.y == at.y;
+    });
+}
+
+bool RealClickAt(POINT point)
+{
+    if (!PutPointerAt(point))
+        return false;
+    INPUT events[2] = {MouseEvent(point, MOUSEEVENTF_LEFTDOWN),
+                       MouseEvent(point, MOUSEEVENTF_LEFTUP)};
+    return ::SendInput(2, events, sizeof(INPUT)) == 2;
+}
+
+bool RealDrag(POINT from, POINT to)
+{
+    if (!PutPointerAt(from))
+        return false;
+    const int nSteps = 10;
+    std::vector<INPUT> events;
+    events.push_back(MouseEvent(from, MOUSEEVENTF_LEFTDOWN));
+    for (int i = 1; i <= nSteps; ++i)
+    {
+        POINT at = {from.x + (to.x - from.x) * i / nSteps, from.y + (to.y - from.y) * i / nSteps};
+        events.push_back(MouseEvent(at, 0));
+    }
+    events.push_back(MouseEvent(to, MOUSEEVENTF_LEFTUP));
+    return ::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)) == events.size();
+}
+
 bool RealKeys(const std::string& text)
 {
     std::vector<INPUT> events;
@@ -357,6 +413,46 @@ bool RealKeys(const std::string& text)
     }
     return events.empty() ||
            ::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)) == events.size();
+}
+
+static bool IsExtendedKey(WORD vk)
+{
+    switch (vk)
+    {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
+    case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE:
+        return true;
+    }
+    return false;
+}
+
+static INPUT KeyEvent(WORD vk, bool bUp)
+{
+    INPUT event;
+    memset(&event, 0, sizeof(event));
+    event.type = INPUT_KEYBOARD;
+    event.ki.wVk = vk;
+    event.ki.wScan = (WORD)::MapVirtualKeyA(vk, 0);
+    event.ki.dwFlags =
+        (bUp ? KEYEVENTF_KEYUP : 0) | (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
+    return event;
+}
+
+bool RealKey(WORD vk, WORD modifier)
+{
+    std::vector<INPUT> events;
+    if (modifier != 0)
+        events.push_back(KeyEvent(modifier, false));
+    events.push_back(KeyEvent(vk, false));
+    events.push_back(KeyEvent(vk, true));
+    if (modifier != 0)
+        events.push_back(KeyEvent(modifier, true));
+    return ::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)) == events.size();
+}
+
+bool WaitUntilForeground(HWND hWnd, DWORD timeoutMs)
+{
+    return WaitUntil([&] { return ::GetForegroundWindow() == hWnd; }, timeoutMs);
 }
 
 static HTREEITEM TreeItem(HWND hTree, UINT uRelation, HTREEITEM hItem)

@@ -64,6 +64,9 @@ HWND FindChildOfClass(HWND hParent, const char* pszClass);
 std::vector<HWND> ChildWindows(HWND hParent);
 // The window that has the keyboard focus in the thread of hAnyWindow; NULL if none.
 HWND FocusedWindow(HWND hAnyWindow);
+// The selection of an edit control (EM_GETSEL): its start and end, equal for a bare caret.
+// False when the control does not answer in time.
+bool EditSelection(HWND hEdit, DWORD* pdwStart, DWORD* pdwEnd);
 
 // --- Input (all posted)
 
@@ -101,9 +104,21 @@ bool PostAltF4(HWND hWnd);
 // whatever window stands at that place when they are taken from the queue. True when every
 // event was accepted.
 bool RealClicks(HWND hWnd, int nClicks);
+// A left click at a point of the screen, and a left-button drag from one point to another
+// (pressed at from, moved there in ten steps, released at to), as the mouse gives them: the
+// pointer is put at the first point before anything is pressed. Where they land is up to the
+// system, as for RealClicks. True when every event was accepted.
+bool RealClickAt(POINT point);
+bool RealDrag(POINT from, POINT to);
 // Key presses for text (letters and digits) as the keyboard gives them, to the window that has
 // the keyboard focus when they are taken from the queue. True when every event was accepted.
 bool RealKeys(const std::string& text);
+// One press of the key vk, with the key modifier (VK_SHIFT, VK_MENU for Alt, ...) held down
+// around it unless it is 0, as the keyboard gives it: press, press, release, release. Arrow,
+// Home, End and the other keys of the extended set carry their extended-key flag.
+bool RealKey(WORD vk, WORD modifier = 0);
+// Waits until hWnd is the foreground window, the one that real keys reach.
+bool WaitUntilForeground(HWND hWnd, DWORD timeoutMs = kWaitMs);
 
 // --- Tree views (sent, not posted: the tree answers at once)
 
