@@ -467,3 +467,21 @@ TEST_P(WelcomePageNextLengthTest, KoreanFolderIsTakenOnlyWhenEveryFileFits)
 INSTANTIATE_TEST_SUITE_P(KoreanFolders, WelcomePageNextLengthTest,
                          ::testing::Values(234, 235, 252, 253, 258, 259, 260, 261),
                          harness::CountName("Bytes"));
+
+// An impatient user double-clicks "Next  >>" on a folder the page refuses: one warning, and the
+// second click, which reaches the page while the warning holds it disabled, does nothing; once
+// the warning is closed the page waits, as it was.
+TEST_F(WelcomePageTest, ADoubleClickOnARefusedFolderShowsOneWarning)
+{
+    StartWelcomePage();
+    TypeFolder("D:\\A<B");
+    ASSERT_TRUE(WaitUntilResponsive(m_hPage));
+    ASSERT_TRUE(RealClicks(Control(m_hPage, kWelcomeNext), 2));
+    ASSERT_TRUE(ExpectWarningAndClose(m_hPage, FolderRefusedText("D:\\A<B")));
+    ASSERT_TRUE(WaitUntilReady(m_hPage));
+    EXPECT_TRUE(FlushQueuedInput(m_hPage));
+    EXPECT_TRUE(WaitForMessageBoxOwnedBy(m_hPage, 0) == NULL) << "a second warning came";
+    EXPECT_EQ(VisibleTopWindows(m_installer.Id()), std::vector<HWND>(1, m_hPage));
+    EXPECT_EQ(ControlText(m_hPage, kWelcomeFolder), "D:\\A<B");
+    EXPECT_FALSE(ReadSetting("FilePath").bExists);
+}
