@@ -58,11 +58,42 @@ BOOL WritePayloadToPath(const char* pszPath, const PayloadItem& item)
     if (!HoldsTerminatedPath(szTemp))
         return FALSE;  // cannot happen with the length checked above; no name to clean up
 
-    // The replace is one step: the name shows the earlier file or the whole item, never a part.
-    if (WriteItemInto(szTemp, item) &&
-        ::MoveFileExA(szTemp, pszPath, MOVEFILE_REPLACE_EXISTING))
+    if (WriteItemInto(szTemp, item) && ReplaceWithFile(szTemp, pszPath))
         return TRUE;
     ::DeleteFileA(szTemp);
+    return FALSE;
+}
+
+BOOL ReplaceWithFile(const char* pszNew, const char* pszPath)
+{
+    // One step: the name shows the earlier file or the whole new one, never a part of it.
+    if (::MoveFileExA(pszNew, pszPath, MOVEFILE_REPLACE_EXISTING))
+        return TRUE;
+    if (::GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
+        return FALSE;
+    return ReplaceByRenames(pszNew, pszPath);
+}
+
+BOOL ReplaceByRenames(const char* pszNew, const char* pszPath)
+{
+    if (::GetFileAttributesA(pszPath) == INVALID_FILE_ATTRIBUTES)
+        return ::MoveFileA(pszNew, pszPath);
+    // The earlier file steps aside under a name of its own, and comes back if the new one
+    // cannot take its place.
+    char szAside[MAX_PATH];
+    FillTerminatorProbe(szAside, sizeof(szAside));
+    if (::GetTempFileNameA(FolderPartOf(pszPath), kTempPrefix, 0, szAside) == 0 ||
+        !HoldsTerminatedPath(szAside))
+        return FALSE;
+    ::DeleteFileA(szAside);  // the name is reserved for the rename, which needs it free
+    if (!::MoveFileA(pszPath, szAside))
+        return FALSE;
+    if (::MoveFileA(pszNew, pszPath))
+    {
+        ::DeleteFileA(szAside);
+        return TRUE;
+    }
+    ::MoveFileA(szAside, pszPath);
     return FALSE;
 }
 

@@ -24,6 +24,16 @@ BOOL WritePayloadToPath(const char* pszPath, const PayloadItem& item);
 // MAX_PATH with their terminators.
 BOOL PayloadPathFits(const char* pszPath);
 
+// Puts the file pszNew in the place of pszPath, which may exist: in one step (MoveFileExA), or,
+// where the system does not implement that (Windows 95 to Me), by ReplaceByRenames. FALSE, with
+// both files as they were, when the file at pszPath cannot be replaced.
+BOOL ReplaceWithFile(const char* pszNew, const char* pszPath);
+
+// The same in three renames (MoveFileA): the earlier file steps aside under a temporary name
+// beside it, the new one takes its name, and the earlier one is deleted, or put back when the new
+// one could not take its place. Between the first two the name holds no file, never a cut one.
+BOOL ReplaceByRenames(const char* pszNew, const char* pszPath);
+
 // "<folder>\<base name>.<extension>", the folder text as it stands (a trailing backslash gives two
 // in a row).
 CString PayloadPathIn(const char* pszFolder, const PayloadItem& item);

@@ -19,23 +19,27 @@ ALLOWED_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shel
 NEWEST_VERSION = (5, 0)
 
 # Every call the image may import, each one checked to exist on Windows 2000 (and, but for
-# GetAncestor and SHBrowseForFolderA's new dialog style, on Windows 98). A new import fails the
+# GetAncestor and SHBrowseForFolderA's new dialog style, on Windows 98; MoveFileExA is there but
+# not implemented, and the payload writer falls back on MoveFileA). A new import fails the
 # check until it has been looked up and added here.
 WINDOWS_2000_CALLS = {
     "advapi32.dll": {"RegCloseKey", "RegCreateKeyExA", "RegOpenKeyExA", "RegQueryValueExA",
                      "RegSetValueExA"},
     "kernel32.dll": {"CloseHandle", "CreateDirectoryA", "CreateFileA", "CreateProcessA",
-                     "DeleteCriticalSection", "EnterCriticalSection", "FreeLibrary",
-                     "GetFileAttributesA", "GetLastError", "GetModuleHandleA", "GetProcAddress",
-                     "GetStartupInfoA", "GetVersionExA", "InitializeCriticalSection",
-                     "LeaveCriticalSection", "LoadLibraryA", "MultiByteToWideChar",
-                     "SetUnhandledExceptionFilter", "Sleep", "TlsGetValue", "VirtualProtect",
-                     "VirtualQuery", "WaitForSingleObject", "WriteFile", "lstrcatA", "lstrcpyA"},
+                     "DeleteCriticalSection", "DeleteFileA", "EnterCriticalSection",
+                     "FreeLibrary", "GetFileAttributesA", "GetFileSize", "GetLastError",
+                     "GetModuleHandleA", "GetProcAddress", "GetStartupInfoA", "GetTempFileNameA",
+                     "GetVersionExA", "InitializeCriticalSection", "LeaveCriticalSection",
+                     "LoadLibraryA", "MoveFileA", "MoveFileExA", "MultiByteToWideChar",
+                     "ReadFile", "SetFilePointer", "SetUnhandledExceptionFilter", "Sleep",
+                     "TlsGetValue", "VirtualProtect", "VirtualQuery", "WaitForSingleObject",
+                     "WriteFile", "lstrcatA", "lstrcpyA"},
     "msvcrt.dll": {"__getmainargs", "__initenv", "__p__acmdln", "__p__commode", "__p__fmode",
                    "__set_app_type", "__setusermatherr", "_amsg_exit", "_cexit", "_initterm",
                    "_iob", "_onexit", "_vsnprintf", "abort", "calloc", "exit", "fprintf", "free",
-                   "fwrite", "malloc", "memcpy", "memmove", "realloc", "signal", "strchr",
-                   "strcmp", "strlen", "strncmp", "strrchr", "strstr", "vfprintf"},
+                   "fwrite", "malloc", "memchr", "memcmp", "memcpy", "memmove", "realloc",
+                   "signal", "strchr", "strcmp", "strlen", "strncmp", "strrchr", "strstr",
+                   "vfprintf"},
     "ole32.dll": {"CoCreateInstance", "CoInitialize", "CoUninitialize"},
     "shell32.dll": {"SHBrowseForFolderA", "SHGetMalloc", "SHGetPathFromIDListA",
                     "SHGetSpecialFolderLocation"},
