@@ -38,7 +38,8 @@ static BOOL WriteItemInto(const char* pszTemp, const PayloadItem& item)
 
 BOOL PayloadPathFits(const char* pszPath)
 {
-    return FitsMaxPath(pszPath) && FitsMaxPath(FolderPartOf(pszPath).GetLength() + kTempNameLength);
+    return FitsMaxPath(pszPath) &&
+           FitsMaxPath(FolderPartOf(pszPath).GetLength() + kTempNameLength);
 }
 
 BOOL WritePayloadToPath(const char* pszPath, const PayloadItem& item)

@@ -192,7 +192,8 @@ protected:
 
     std::string EarlierSetup() const
     {
-        std::string setup = FileBytes(PayloadFilePath(kDriverPackageFiles[kDriverSetupFile].pszName));
+        const char* pszSetupName = kDriverPackageFiles[kDriverSetupFile].pszName;
+        std::string setup = FileBytes(PayloadFilePath(pszSetupName));
         return Row().eFixture == kEarlierSetupDiffers ? setup + kEarlierSetupTail : setup;
     }
 

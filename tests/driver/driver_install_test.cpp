@@ -327,9 +327,9 @@ TEST_P(DriverInstallUnreplaceableSetupTest, IsStartedOnlyWhenItIsTheEmbeddedOne)
     const std::string folder = "C:\\KAVRINTO\\Driver";
     const std::string setup = folder + "\\Setup.exe";
     // Else the stand-in with a tail after its image: it still runs, and it differs from the item.
-    const std::string placed = GetParam().bEmbedded
-                                   ? PayloadBytes(kDriverSetupFile)
-                                   : PayloadBytes(kDriverSetupFile) + "placed before the installer ran";
+    const std::string embedded = PayloadBytes(kDriverSetupFile);
+    const std::string placed =
+        GetParam().bEmbedded ? embedded : embedded + "placed before the installer ran";
     ASSERT_TRUE(MakeFolders(folder));
     ASSERT_TRUE(WriteFileBytes(setup, placed));
     CSetupLock lock;
