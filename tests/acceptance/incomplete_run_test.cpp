@@ -3,7 +3,8 @@
 // dots, an invalid character, a file in the way, a leading blank, Korean folders too long for the
 // files that go into them), a drive too small for the driver package or for the main program
 // (small file systems as drives E: and F:, with_small_drives.sh), an earlier read-only Setup.exe
-// that is or is not the embedded one, a settings key that cannot be written, and a clean run.
+// that is or is not the embedded one, a settings key that cannot be written, and clean runs (one
+// into the longest Korean folder that is taken).
 // Each row checks the warning shown or its absence and its text, every file on the drives the
 // run can reach byte for byte (no cut, empty or temporary file anywhere), which Setup.exe started
 // and how often, "FilePath" and "USB Downloader", the shortcut's target, and the exit code.
@@ -53,6 +54,7 @@ const char kEarlierSetupTail[] = "an earlier driver setup program's tail";
 
 std::vector<CRunRow> Rows()
 {
+    const std::string korean234 = KoreanPathOfBytes("D:\\", 234);
     const std::string korean240 = KoreanPathOfBytes("D:\\", 240);
     const std::string korean246 = KoreanPathOfBytes("D:\\", 246);
     const std::string korean259 = KoreanPathOfBytes("D:\\", 259);
@@ -68,6 +70,10 @@ std::vector<CRunRow> Rows()
          false, false, false, false, false},
         {"LeadingBlank", " C:\\KAVRINTO", kNothing, true, " C:\\KAVRINTO",
          false, false, false, false, false},
+        // The longest Korean folder that every file fits: "\Driver\VLM_Uninstall.exe" ends
+        // at byte 259.
+        {"Korean234Bytes", korean234, kKoreanParent, false, korean234,
+         false, true, true, true, true},
         {"Korean240Bytes", korean240, kKoreanParent, true, korean240,
          false, false, false, false, false},
         {"Korean246Bytes", korean246, kKoreanParent, true, korean246,
