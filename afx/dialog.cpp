@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "engine/PathLimits.h"
+
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd), m_bEndModal(FALSE), m_nModalResult(-1)
 {
@@ -162,12 +164,10 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
         if (pszBuffer == NULL)
             return;
         // A text that does not end inside the buffer is taken as no text, never as a cut one.
-        memset(pszBuffer, 0xff, nLength + 1);
+        FillTerminatorProbe(pszBuffer, nLength + 1);
         ::GetWindowTextA(hWndCtrl, pszBuffer, nLength + 1);
-        int nEnd = 0;
-        while (nEnd <= nLength && pszBuffer[nEnd] != '\0')
-            ++nEnd;
-        value.ReleaseBuffer(nEnd <= nLength ? nEnd : 0);
+        int nEnd = TerminatedLength(pszBuffer, nLength + 1);
+        value.ReleaseBuffer(nEnd >= 0 ? nEnd : 0);
     }
     else
     {

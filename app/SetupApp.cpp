@@ -1,5 +1,7 @@
 #include "app/SetupApp.h"
 
+#include <string.h>
+
 #include "app/SafeDllLoading.h"
 #include "app/SingleInstance.h"
 #include "pages/WelcomePage.h"
@@ -14,6 +16,7 @@ END_MESSAGE_MAP()
 // Runs during static initialisation, before anything can load a DLL on demand.
 CSetupApp::CSetupApp()
 {
+    memset(&m_report, 0, sizeof(m_report));
     RestrictDllSearchPath();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "afx/afx.h"
+#include "pages/InstallReport.h"
 
 class CSetupApp : public CWinApp
 {
@@ -11,6 +12,9 @@ public:
 
     // The current install folder, narrow text; set by the welcome page, read by the later pages.
     CString m_strInstallFolder;
+
+    // What the run could not do so far; the access page reports it before the completion page.
+    InstallReport m_report;
 
     virtual BOOL InitInstance();
 

@@ -3,28 +3,36 @@
 #include <string.h>
 
 #include "afx/afxstr.h"
+#include "engine/PathLimits.h"
 #include "engine/PayloadWriter.h"
 #include "engine/ScopedHandle.h"
 
-void InstallDriverPackage(const char* pszDriverFolder)
+DriverPackageResult InstallDriverPackage(const char* pszDriverFolder)
 {
-    BOOL bSetupWritten = FALSE;
+    DriverPackageResult result;
+    result.nWholeItems = 0;
+    result.bSetupStarted = FALSE;
     for (int i = 0; i < kDriverPackageItemCount; ++i)
     {
-        BOOL bWritten = WritePayloadFile(pszDriverFolder, g_payloadTable[i]);
-        if (i == kDriverSetupItem)
-            bSetupWritten = bWritten;
+        const PayloadItem& item = g_payloadTable[i];
+        if (WritePayloadFile(pszDriverFolder, item) ||
+            IsPayloadFileWhole(PayloadPathIn(pszDriverFolder, item), item))
+            ++result.nWholeItems;
     }
-    if (bSetupWritten)
-        RunDriverSetup(pszDriverFolder);
+    // The driver setup program acts on the files beside it: half a package is never set up.
+    if (result.nWholeItems == kDriverPackageItemCount)
+        result.bSetupStarted = RunDriverSetup(pszDriverFolder);
+    return result;
 }
 
-void RunDriverSetup(const char* pszDriverFolder)
+// Starts pszSetup when it is the embedded driver setup program. The file is held open without
+// write sharing from the check of its bytes until the process has started, so that no other
+// program can put different bytes in between; the handle is closed before the wait.
+static BOOL StartEmbeddedSetup(const CString& strSetup, PROCESS_INFORMATION* pInfo)
 {
-    CString strSetup;
-    strSetup.Format("%s\\Setup.exe", pszDriverFolder);
-    if (strSetup.GetLength() >= MAX_PATH)
-        return;  // the command line below holds the whole path or nothing
+    CAutoHandle setup(OpenPayloadFileForCheck(strSetup));
+    if (!setup.IsValid() || !FileHoldsPayloadItem(setup.m_h, g_payloadTable[kDriverSetupItem]))
+        return FALSE;
 
     // A null command line would make the path itself the command line, unquoted: a path with
     // blanks would reach the program as several arguments. The buffer must be writable.
@@ -37,12 +45,21 @@ void RunDriverSetup(const char* pszDriverFolder)
     STARTUPINFOA si;
     memset(&si, 0, sizeof(si));
     si.cb = sizeof(si);
+    memset(pInfo, 0, sizeof(*pInfo));
+    return ::CreateProcessA(strSetup, szCommandLine, NULL, NULL, FALSE, NORMAL_PRIORITY_CLASS,
+                            NULL, NULL, &si, pInfo);
+}
+
+BOOL RunDriverSetup(const char* pszDriverFolder)
+{
+    CString strSetup = PayloadPathIn(pszDriverFolder, g_payloadTable[kDriverSetupItem]);
+    if (!FitsMaxPath(strSetup))
+        return FALSE;  // the command line holds the whole path or nothing
     PROCESS_INFORMATION pi;
-    memset(&pi, 0, sizeof(pi));
-    if (!::CreateProcessA(strSetup, szCommandLine, NULL, NULL, FALSE, NORMAL_PRIORITY_CLASS, NULL,
-                          NULL, &si, &pi))
-        return;
+    if (!StartEmbeddedSetup(strSetup, &pi))
+        return FALSE;
     CAutoHandle process(pi.hProcess);
     CAutoHandle thread(pi.hThread);
     ::WaitForSingleObject(process.m_h, INFINITE);
+    return TRUE;
 }

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "engine/PayloadWriter.h"
+
 const char kDefaultInstallFolder[] = "C:\\KAVRINTO";
 
 CString InstallFolderFor(const char* pszFolderText)
@@ -21,22 +23,10 @@ CString DriverFolderOf(const char* pszInstallFolder)
     return strFolder;
 }
 
-BOOL HoldsTerminatedPath(const char* pBuffer)
-{
-    for (int i = 0; i < MAX_PATH; ++i)
-    {
-        if (pBuffer[i] == '\0')
-            return TRUE;
-    }
-    return FALSE;
-}
-
-// Creates one folder whose path fits a MAX_PATH buffer, counted in bytes of the ANSI code page:
-// the system may take a longer Korean path, whose UTF-16 form is shorter, and no later step could
-// hold it.
+// Creates one folder whose path fits a MAX_PATH buffer: no later step could hold a longer one.
 static void CreateFolderThatFits(const char* pszFolder)
 {
-    if (strlen(pszFolder) < MAX_PATH)
+    if (FitsMaxPath(pszFolder))
         ::CreateDirectoryA(pszFolder, NULL);
 }
 
@@ -44,4 +34,26 @@ void CreateInstallFolders(const char* pszInstallFolder)
 {
     CreateFolderThatFits(pszInstallFolder);
     CreateFolderThatFits(DriverFolderOf(pszInstallFolder));
+}
+
+static BOOL IsFolder(const char* pszPath)
+{
+    DWORD dwAttributes = ::GetFileAttributesA(pszPath);
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+BOOL IsInstallFolderUsable(const char* pszInstallFolder)
+{
+    CString strDriverFolder = DriverFolderOf(pszInstallFolder);
+    if (!FitsMaxPath(pszInstallFolder) || !FitsMaxPath(strDriverFolder) ||
+        !IsFolder(pszInstallFolder) || !IsFolder(strDriverFolder))
+        return FALSE;
+    for (int i = 0; i < kPayloadItemCount; ++i)
+    {
+        const char* pszFolder = i < kDriverPackageItemCount ? (const char*)strDriverFolder
+                                                             : pszInstallFolder;
+        if (!PayloadPathFits(PayloadPathIn(pszFolder, g_payloadTable[i])))
+            return FALSE;
+    }
+    return TRUE;
 }

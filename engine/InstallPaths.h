@@ -3,6 +3,7 @@
 #pragma once
 
 #include "afx/afxstr.h"
+#include "engine/PathLimits.h"
 
 extern const char kDefaultInstallFolder[];  // "C:\\KAVRINTO"
 
@@ -13,10 +14,12 @@ CString InstallFolderFor(const char* pszFolderText);
 // The install folder's driver folder: the folder followed by "\\Driver", as it stands.
 CString DriverFolderOf(const char* pszInstallFolder);
 
-// TRUE when the MAX_PATH buffer that a system call filled holds a text that ends inside it. Some
-// calls fill all 260 bytes without a terminator for a path too long for the buffer in code page
-// 949 (two bytes for each Korean character); such a buffer holds no path.
-BOOL HoldsTerminatedPath(const char* pBuffer);
+// TRUE when a run can install into pszInstallFolder: it and its driver folder exist as folders,
+// and every file the run writes there fits MAX_PATH with its terminator, each driver-package file
+// and the main program, with the temporary file written beside each. Checked once the folders
+// were created: a name the system cannot create, or changes on the way (a trailing blank or dot
+// dropped from the last name only), leaves the driver folder missing.
+BOOL IsInstallFolderUsable(const char* pszInstallFolder);
 
 // Creates the install folder and then its driver folder, one level each; failures pass silently.
 // A path of MAX_PATH bytes or more is not created.

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <string.h>
 
+#include "engine/PathLimits.h"
 #include "engine/PayloadWriter.h"
 #include "engine/ScopedHandle.h"
 #include "engine/Settings.h"
@@ -12,47 +13,54 @@ static const char kFallbackProgramPath[] = "C:\\KAVRINTO\\KAVRINTO.exe";
 static const char kShortcutName[] = "KAVRINTO.LNK";
 static const char kShortcutDescription[] = "KAVRINTO";
 
-// The program path for the folder read from "FilePath", into szProgram (MAX_PATH). FALSE when
-// the path would not fit.
-static BOOL BuildProgramPath(char* szProgram)
+// The program path for pszInstallFolder into szProgram (MAX_PATH). FALSE when it would not fit.
+static BOOL BuildProgramPath(const char* pszInstallFolder, char* szProgram)
 {
-    if (szProgram[0] == '\0')
+    if (pszInstallFolder[0] == '\0')
     {
         ::lstrcpyA(szProgram, kFallbackProgramPath);
         return TRUE;
     }
-    if (strlen(szProgram) + sizeof(kProgramSuffix) > MAX_PATH)
+    if (!FitsMaxPath(strlen(pszInstallFolder) + strlen(kProgramSuffix)))
         return FALSE;
+    ::lstrcpyA(szProgram, pszInstallFolder);
     ::lstrcatA(szProgram, kProgramSuffix);
     return TRUE;
 }
 
-void InstallMainProgram(const char* pszInstallFolder)
+// Saves the desktop shortcut to szProgram. TRUE when it was saved.
+static BOOL SaveShortcutTo(const char* szProgram)
 {
-    char szProgram[MAX_PATH];
-    if (!ReadSettingWithDefault(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue, pszInstallFolder,
-                                szProgram, sizeof(szProgram)) &&
-        strlen(pszInstallFolder) >= sizeof(szProgram))
-        return;  // the default was refused for its length: no reason for the fallback folder
-    if (!BuildProgramPath(szProgram))
-        return;
-
-    WritePayloadToPath(szProgram, g_payloadTable[kMainProgramItem]);
-
     CScopedComInit com;
-    char szTarget[MAX_PATH];
-    ::lstrcpyA(szTarget, szProgram);  // the shortcut points where the program was written
     char szShortcut[MAX_PATH];
     if (!GetDesktopFolder(szShortcut))
-        return;
+        return FALSE;
     ::lstrcatA(szShortcut, kShortcutName);
-    CreateDesktopShortcut(szTarget, szShortcut, kShortcutDescription);
+    return SUCCEEDED(CreateDesktopShortcut(szProgram, szShortcut, kShortcutDescription));
+}
+
+MainProgramResult InstallMainProgram(const char* pszInstallFolder)
+{
+    MainProgramResult result;
+    result.bProgramWhole = FALSE;
+    result.bShortcutSaved = FALSE;
+    char szProgram[MAX_PATH];
+    if (!BuildProgramPath(pszInstallFolder, szProgram))
+        return result;
+
+    const PayloadItem& item = g_payloadTable[kMainProgramItem];
+    result.bProgramWhole =
+        WritePayloadToPath(szProgram, item) || IsPayloadFileWhole(szProgram, item);
+    // A shortcut to a missing, cut or different program would only look like an installation.
+    if (result.bProgramWhole)
+        result.bShortcutSaved = SaveShortcutTo(szProgram);
+    return result;
 }
 
 HRESULT CreateDesktopShortcut(const char* pszExePath, const char* pszLinkPath,
                               const char* pszDescription)
 {
-    if (strlen(pszExePath) >= MAX_PATH || strlen(pszLinkPath) >= MAX_PATH)
+    if (!FitsMaxPath(pszExePath) || !FitsMaxPath(pszLinkPath))
         return E_INVALIDARG;
 
     // The working directory: the program path cut before its last backslash.

@@ -1,15 +1,52 @@
-// Writes payload items to disk, byte for byte, straight from the program image.
+// Writes payload items to disk, byte for byte, straight from the program image, and tells a file
+// that holds an item whole from one that does not.
 #pragma once
 
 #include <windows.h>
 
+#include "afx/afxstr.h"
 #include "payload/PayloadTable.h"
 
-// Writes item to pszPath with one WriteFile, replacing an existing file that is not read-only;
-// missing folders are not created, and a path of MAX_PATH bytes or more is refused. TRUE only
-// when the whole item was written.
+// The step that puts an item's bytes into its open file, with WriteFile's signature and meaning.
+// The product keeps ::WriteFile here; a test puts in a step that fails or stops short.
+typedef BOOL(WINAPI* PayloadWriteStep)(HANDLE hFile, LPCVOID pBuffer, DWORD nToWrite,
+                                       LPDWORD pnWritten, LPOVERLAPPED pOverlapped);
+extern PayloadWriteStep g_pfnPayloadWriteStep;
+
+// Writes item to pszPath, whole or not at all: into a temporary file in the same folder with one
+// write, which then replaces the file of that name. A write that fails or stops short leaves no
+// file of its own behind and the earlier file, if any, exactly as it was. A read-only or running
+// file is not replaced; missing folders are not created; a path, or a temporary path beside it,
+// that does not fit MAX_PATH is refused. TRUE only when the whole item stands at pszPath.
 BOOL WritePayloadToPath(const char* pszPath, const PayloadItem& item);
 
-// Writes item into pszFolder as "<folder>\<base name>.<extension>", the folder text as it stands
-// (a trailing backslash gives two in a row). TRUE only when the whole item was written.
+// TRUE when pszPath and the temporary file that WritePayloadToPath writes beside it both fit
+// MAX_PATH with their terminators.
+BOOL PayloadPathFits(const char* pszPath);
+
+// Puts the file pszNew in the place of pszPath, which may exist: in one step (MoveFileExA), or,
+// where the system does not implement that (Windows 95 to Me), by ReplaceByRenames. FALSE, with
+// both files as they were, when the file at pszPath cannot be replaced.
+BOOL ReplaceWithFile(const char* pszNew, const char* pszPath);
+
+// The same in three renames (MoveFileA): the earlier file steps aside under a temporary name
+// beside it, the new one takes its name, and the earlier one is deleted, or put back when the new
+// one could not take its place. Between the first two the name holds no file, never a cut one.
+BOOL ReplaceByRenames(const char* pszNew, const char* pszPath);
+
+// "<folder>\<base name>.<extension>", the folder text as it stands (a trailing backslash gives two
+// in a row).
+CString PayloadPathIn(const char* pszFolder, const PayloadItem& item);
+
+// Writes item into pszFolder under PayloadPathIn. TRUE only when the whole item was written.
 BOOL WritePayloadFile(const char* pszFolder, const PayloadItem& item);
+
+// TRUE when the open file (read access) holds exactly item's bytes, no more and no fewer.
+BOOL FileHoldsPayloadItem(HANDLE hFile, const PayloadItem& item);
+
+// TRUE when the file at pszPath holds exactly item's bytes.
+BOOL IsPayloadFileWhole(const char* pszPath, const PayloadItem& item);
+
+// Opens the file at pszPath for reading and shares reading alone: while the handle is held,
+// nobody can write, replace or delete the file. INVALID_HANDLE_VALUE when it cannot be opened.
+HANDLE OpenPayloadFileForCheck(const char* pszPath);

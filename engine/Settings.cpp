@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "engine/PathLimits.h"
 #include "engine/ScopedHandle.h"
 
 const char kSettingsKey[] = "Software\\Velmora\\KAVRINTO";
@@ -87,9 +88,9 @@ BOOL GetDesktopFolder(char* pszOut)
         !TerminateRegistryText(szFolder, cbData, sizeof(szFolder)))
         return FALSE;
 
-    // The folder, a backslash, the file name and the terminator must fit MAX_PATH.
+    // The folder, a backslash and the file name must fit MAX_PATH with the terminator.
     size_t nLength = strlen(szFolder);
-    if (nLength == 0 || nLength + 1 + kDesktopFileNameRoom + 1 > MAX_PATH)
+    if (nLength == 0 || !FitsMaxPath(nLength + 1 + kDesktopFileNameRoom))
         return FALSE;
     ::lstrcpyA(pszOut, szFolder);
     ::lstrcatA(pszOut, "\\");

@@ -63,8 +63,7 @@ void CAccessPage::OnIdentify()
         m_btnNext.EnableWindow(TRUE);
         return;
     }
-    WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kModeValue, "1");
-    InstallMainProgram(GetSetupApp()->m_strInstallFolder);
+    InstallForMode("1");
     HandOffToPage(this, m_pDeveloperDonePage, IDC_ACCESS_CODE);
 }
 
@@ -72,9 +71,22 @@ void CAccessPage::OnIdentify()
 void CAccessPage::OnNext()
 {
     m_btnIdentify.EnableWindow(FALSE);
-    WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kModeValue, "0");
-    InstallMainProgram(GetSetupApp()->m_strInstallFolder);
+    InstallForMode("0");
     HandOffToPage(this, m_pServiceDonePage, IDC_ACCESS_CODE);
+}
+
+// Stores the mode, installs the main program into the folder this run prepared and, when
+// anything of the run did not happen, says what before the completion page comes.
+void CAccessPage::InstallForMode(const char* pszMode)
+{
+    CSetupApp* pApp = GetSetupApp();
+    InstallReport& report = pApp->m_report;
+    if (!WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kModeValue, pszMode))
+        report.bSettingNotStored = TRUE;
+    MainProgramResult result = InstallMainProgram(pApp->m_strInstallFolder);
+    report.bProgramMissing = !result.bProgramWhole;
+    report.bShortcutMissing = !result.bShortcutSaved;
+    ShowMissingItems(m_hWnd, report);
 }
 
 void CAccessPage::OnExit()

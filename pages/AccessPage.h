@@ -31,6 +31,8 @@ protected:
     afx_msg void OnNext();
     afx_msg void OnExit();
 
+    void InstallForMode(const char* pszMode);
+
     DECLARE_MESSAGE_MAP()
 };
 

@@ -8,6 +8,7 @@
 #include "engine/DriverPackage.h"
 #include "engine/InstallPaths.h"
 #include "pages/AccessPage.h"
+#include "payload/PayloadTable.h"
 #include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CDriverPage, CDialog)
@@ -48,17 +49,22 @@ void CDriverPage::OnNext()
 {
     HandOffToPage(this, m_pAccessPage, IDC_DRIVER_NEXT);
 
+    DriverPackageResult result;
+    result.nWholeItems = 0;
+    result.bSetupStarted = FALSE;
     // The folder as the path field shows it. A text too long for a path is not cut into another
     // folder: then nothing is installed.
     char szDriverFolder[MAX_PATH];
-    if (m_editDriverPath.GetWindowTextLength() >= MAX_PATH)
-        return;
-    // No byte passes for a terminator unless the call wrote it.
-    memset(szDriverFolder, 0xff, sizeof(szDriverFolder));
-    m_editDriverPath.GetWindowText(szDriverFolder, MAX_PATH);
-    if (!HoldsTerminatedPath(szDriverFolder))
-        return;
-    InstallDriverPackage(szDriverFolder);
+    if (FitsMaxPath((size_t)m_editDriverPath.GetWindowTextLength()))
+    {
+        FillTerminatorProbe(szDriverFolder, sizeof(szDriverFolder));
+        m_editDriverPath.GetWindowText(szDriverFolder, MAX_PATH);
+        if (HoldsTerminatedPath(szDriverFolder))
+            result = InstallDriverPackage(szDriverFolder);
+    }
+    InstallReport& report = GetSetupApp()->m_report;
+    report.nDriverFilesMissing = kDriverPackageItemCount - result.nWholeItems;
+    report.bDriverSetupNotStarted = !result.bSetupStarted;
 
     // Clicks and keys given while the installer waited were meant for the page that was then on
     // screen, not for the access page that now reacts: the second click of a double-click on

@@ -28,6 +28,15 @@ static const char kNoSuchFolder[] =
 // "경고" (warning)
 static const char kWarningCaption[] = "\xb0\xe6\xb0\xed";
 
+// "설치 폴더를 만들 수 없습니다.\r\n다른 폴더를 선택해 주십시오.\r\n\r\n" (the install folder cannot
+// be made; choose another folder), followed by the folder
+static const char kFolderRefused[] =
+    "\xbc\xb3\xc4\xa1\x20\xc6\xfa\xb4\xf5\xb8\xa6\x20\xb8\xb8\xb5\xe9\x20\xbc\xf6\x20\xbe\xf8"
+    "\xbd\xc0\xb4\xcf\xb4\xd9\x2e\r\n"
+    "\xb4\xd9\xb8\xa5\x20\xc6\xfa\xb4\xf5\xb8\xa6\x20\xbc\xb1\xc5\xc3\xc7\xd8\x20\xc1\xd6\xbd"
+    "\xca\xbd\xc3\xbf\xc0\x2e\r\n\r\n";
+static const char kFolderRefusedCaption[] = "KAVRINTO";
+
 static const char kInfoText[] = "\r\nKAVRINTO \r\n USB Downloader Ver 1.3 \r\n";
 
 // The browser's top-left corner on the screen, where the screen has room for it.
@@ -99,7 +108,9 @@ HCURSOR CWelcomePage::OnQueryDragIcon()
 
 void CWelcomePage::OnNext()
 {
-    PrepareInstallFolders();  // before the driver page, which reads the install folder
+    // Before the driver page, which reads the install folder; a refused folder keeps the page.
+    if (!PrepareInstallFolders())
+        return;
     HandOffToPage(this, m_pDriverPage, IDC_WELCOME_NEXT);
 }
 
@@ -129,14 +140,25 @@ void CWelcomePage::OnBrowse()
 }
 
 // Turns the folder field's text into the install folder, creates it and its driver folder and
-// stores it. Failures pass silently; later steps fail in their own way.
-void CWelcomePage::PrepareInstallFolders()
+// stores it. A folder the run cannot install into whole is refused with a warning: the page stays
+// with the field as typed, and nothing is stored. FALSE then.
+BOOL CWelcomePage::PrepareInstallFolders()
 {
     UpdateData(TRUE);
     CString strInstallFolder = InstallFolderFor(m_strPath);
     CreateInstallFolders(strInstallFolder);
-    GetSetupApp()->m_strInstallFolder = strInstallFolder;
-    WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, strInstallFolder);
+    if (!IsInstallFolderUsable(strInstallFolder))
+    {
+        CString strText;
+        strText.Format("%s%s", kFolderRefused, (const char*)strInstallFolder);
+        ::MessageBoxA(m_hWnd, strText, kFolderRefusedCaption, MB_OK | MB_ICONWARNING);
+        return FALSE;
+    }
+    CSetupApp* pApp = GetSetupApp();
+    pApp->m_strInstallFolder = strInstallFolder;
+    if (!WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, strInstallFolder))
+        pApp->m_report.bSettingNotStored = TRUE;
+    return TRUE;
 }
 
 // The browser on this thread, whose COM is in a single-threaded apartment.

@@ -29,7 +29,7 @@ protected:
     afx_msg void OnExit();
     afx_msg void OnBrowse();
 
-    void PrepareInstallFolders();
+    BOOL PrepareInstallFolders();
 
     DECLARE_MESSAGE_MAP()
 };

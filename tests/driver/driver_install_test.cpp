@@ -174,13 +174,13 @@ TEST_F(DriverInstallTest, InstallingAgainReplacesThePackageAndKeepsOtherFiles)
     ExpectOneStandInStartFrom(folder);
 }
 
-// A driver folder that is not there: nothing is written, nothing started, and the access page
-// takes over as usual.
+// A driver folder that is gone by the time the driver page's "Next  >>" is pressed (the welcome
+// page takes no folder it cannot install into): nothing is written, nothing started, and the
+// access page takes over as usual.
 struct CMissingFolderCase
 {
     const char* pszName;
-    const char* pszTyped;       // typed on the welcome page
-    const char* pszDriverFile;  // a file put where the driver folder belongs; NULL: none
+    const char* pszDriverFile;  // a file put where the driver folder stood; NULL: none
     const char* pszTopFolder;   // the folder that shows what was created: exactly its entries
     const char* pszTopEntries;  // ... as one text with "|" between them; "" for none
 };
@@ -193,15 +193,13 @@ class DriverInstallMissingFolderTest : public DriverInstallTest,
 TEST_P(DriverInstallMissingFolderTest, WritesNothingStartsNothingAndGoesOn)
 {
     const CMissingFolderCase& c = GetParam();
+    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"));
+    ASSERT_TRUE(hDriver != NULL);
+    ASSERT_TRUE(RemovePath("C:\\KAVRINTO\\Driver"));
     if (c.pszDriverFile != NULL)
     {
-        std::string file = c.pszDriverFile;
-        ASSERT_TRUE(MakeFolders(file.substr(0, file.rfind('\\'))));
-        ASSERT_TRUE(WriteFileBytes(file, "not a folder"));
+        ASSERT_TRUE(WriteFileBytes(c.pszDriverFile, "not a folder"));
     }
-
-    HWND hDriver = StartAtDriverPage(c.pszTyped, StandInEnvironment("auto"));
-    ASSERT_TRUE(hDriver != NULL);
     HWND hAccess = PressNextAndWaitForAccessPage(hDriver);
     ASSERT_TRUE(hAccess != NULL);
     ExpectAccessPageTakesOver(hDriver, hAccess);
@@ -221,9 +219,8 @@ TEST_P(DriverInstallMissingFolderTest, WritesNothingStartsNothingAndGoesOn)
 }
 
 static const CMissingFolderCase kMissingFolderCases[] = {
-    // Folders are made one level each: under a missing parent neither comes about.
-    {"ParentOfTheInstallFolderMissing", "D:\\Missing\\KAVRINTO", NULL, "D:\\", ""},
-    {"FileInPlaceOfTheDriverFolder", NULL, "C:\\KAVRINTO\\Driver", "C:\\KAVRINTO", "Driver"},
+    {"DriverFolderRemoved", NULL, "C:\\KAVRINTO", ""},
+    {"FileInPlaceOfTheDriverFolder", "C:\\KAVRINTO\\Driver", "C:\\KAVRINTO", "Driver"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DriverFolders, DriverInstallMissingFolderTest,
@@ -270,8 +267,9 @@ INSTANTIATE_TEST_SUITE_P(FieldLengths, DriverInstallLongPathFieldTest,
                          ::testing::Values((size_t)MAX_PATH, (size_t)MAX_PATH + 40, (size_t)1000),
                          harness::CountName("Characters"));
 
-// A Setup.exe already in the driver folder that this run cannot replace is never started, even
-// though it is a working driver setup program; the other 20 files are written all the same.
+// A Setup.exe already in the driver folder that this run cannot replace stays as it is, and the
+// other 20 files are written all the same. It is started only when it is byte for byte the
+// embedded driver setup program; one that differs never is, even a working driver setup program.
 enum UnreplaceableBy
 {
     kReadOnlyAttribute,   // the file carries the read-only attribute
@@ -283,6 +281,7 @@ struct CUnreplaceableCase
 {
     const char* pszName;
     UnreplaceableBy by;
+    bool bEmbedded;  // the file is the embedded driver setup program, byte for byte
 };
 
 // What keeps Setup.exe from being replaced, undone when the test ends.
@@ -323,12 +322,14 @@ class DriverInstallUnreplaceableSetupTest
 {
 };
 
-TEST_P(DriverInstallUnreplaceableSetupTest, IsNotStarted)
+TEST_P(DriverInstallUnreplaceableSetupTest, IsStartedOnlyWhenItIsTheEmbeddedOne)
 {
     const std::string folder = "C:\\KAVRINTO\\Driver";
     const std::string setup = folder + "\\Setup.exe";
-    // The stand-in with a tail after its image: it still runs, and it differs from the item.
-    const std::string placed = PayloadBytes(kDriverSetupFile) + "placed before the installer ran";
+    // Else the stand-in with a tail after its image: it still runs, and it differs from the item.
+    const std::string embedded = PayloadBytes(kDriverSetupFile);
+    const std::string placed =
+        GetParam().bEmbedded ? embedded : embedded + "placed before the installer ran";
     ASSERT_TRUE(MakeFolders(folder));
     ASSERT_TRUE(WriteFileBytes(setup, placed));
     CSetupLock lock;
@@ -340,7 +341,14 @@ TEST_P(DriverInstallUnreplaceableSetupTest, IsNotStarted)
     ASSERT_TRUE(hAccess != NULL);
     ExpectAccessPageTakesOver(hDriver, hAccess);
 
-    EXPECT_TRUE(ReadStandInStarts().empty()) << "a Setup.exe that was not written was started";
+    if (GetParam().bEmbedded)
+    {
+        ExpectOneStandInStartFrom(folder);
+    }
+    else
+    {
+        EXPECT_TRUE(ReadStandInStarts().empty()) << "a Setup.exe that differs was started";
+    }
     std::string bytes;
     EXPECT_TRUE(ReadFileBytes(setup, &bytes));
     EXPECT_TRUE(bytes == placed) << "Setup.exe was replaced after all";
@@ -356,9 +364,12 @@ TEST_P(DriverInstallUnreplaceableSetupTest, IsNotStarted)
 }
 
 static const CUnreplaceableCase kUnreplaceableCases[] = {
-    {"ReadOnly", kReadOnlyAttribute},
-    {"HeldOpenWithoutWriteSharing", kHeldOpen},
-    {"StillRunningFromAnEarlierStart", kStillRunning},
+    {"ReadOnly", kReadOnlyAttribute, false},
+    {"HeldOpenWithoutWriteSharing", kHeldOpen, false},
+    {"StillRunningFromAnEarlierStart", kStillRunning, false},
+    {"ReadOnlyEmbedded", kReadOnlyAttribute, true},
+    {"HeldOpenWithoutWriteSharingEmbedded", kHeldOpen, true},
+    {"StillRunningFromAnEarlierStartEmbedded", kStillRunning, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(SetupFiles, DriverInstallUnreplaceableSetupTest,
@@ -439,11 +450,14 @@ INSTANTIATE_TEST_SUITE_P(WhileSetupRuns, DriverInstallQueuedInputTest,
                          ::testing::ValuesIn(kQueuedInputCases),
                          harness::CaseName());
 
-// Length limits count bytes of code page 949, two for each Korean character. A driver folder
-// whose path is driverBytes long: each file goes in only when its own path fits the 260-byte
-// buffer with the terminator, and the driver setup program is started only when it went in. At
-// 241 bytes every file fits (VLM_Uninstall.exe, the longest name, ends at byte 259); at 242 that
-// one does not; from 258 bytes on, the shortest ("\Setup.exe", 10 bytes more) does not either.
+// Length limits count bytes of code page 949, two for each Korean character. The welcome page
+// takes no folder whose files would not all fit; a driver folder of driverBytes put into the path
+// field by a program (WM_SETTEXT; the field is read-only) shows what the installation itself does:
+// each file goes in only when its own path fits the 260-byte buffer with the terminator, and the
+// driver setup program is started only when the whole package went in. At 241 bytes every file
+// fits (VLM_Uninstall.exe, the longest name, ends at byte 259); at 242 that one does not; from
+// 249 bytes on none goes in: the temporary file written beside each ("\kvXXXX.tmp", 11 bytes)
+// no longer fits, though "\Setup.exe" (10 bytes) would.
 class DriverInstallLengthTest : public DriverInstallTest,
                                 public ::testing::WithParamInterface<size_t>
 {
@@ -451,13 +465,15 @@ class DriverInstallLengthTest : public DriverInstallTest,
 
 TEST_P(DriverInstallLengthTest, KoreanDriverFolderGetsEveryFileThatFits)
 {
-    const std::string install = KoreanPathOfBytes("D:\\", GetParam() - 7);
-    const std::string driver = install + "\\Driver";
+    const std::string driver = KoreanPathOfBytes("D:\\", GetParam());
     ASSERT_EQ(driver.size(), GetParam());
-    ASSERT_TRUE(MakeFolders(install.substr(0, install.rfind('\\'))));
-
-    HWND hDriver = StartAtDriverPage(install.c_str(), StandInEnvironment("auto"));
+    if (driver.size() < MAX_PATH)
+    {
+        ASSERT_TRUE(MakeFolders(driver));
+    }
+    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"));
     ASSERT_TRUE(hDriver != NULL);
+    ASSERT_TRUE(SetControlText(Control(hDriver, kDriverPath), driver));
     EXPECT_EQ(ControlText(hDriver, kDriverPath), driver);
     HWND hAccess = PressNextAndWaitForAccessPage(hDriver);
     ASSERT_TRUE(hAccess != NULL);
@@ -469,7 +485,8 @@ TEST_P(DriverInstallLengthTest, KoreanDriverFolderGetsEveryFileThatFits)
     for (int i = 0; i < kDriverPackageFileCount; ++i)
     {
         const std::string path = driver + "\\" + kDriverPackageFiles[i].pszName;
-        if (path.size() < MAX_PATH)
+        // The file and the temporary file beside it ("\kvXXXX.tmp") must both fit.
+        if (path.size() < MAX_PATH && driver.size() + 11 < MAX_PATH)
         {
             std::string bytes;
             EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path.size() << " bytes";
@@ -484,23 +501,24 @@ TEST_P(DriverInstallLengthTest, KoreanDriverFolderGetsEveryFileThatFits)
     }
     if (IsFolder(driver))
     {
-        EXPECT_EQ(FolderEntries(driver).size(), nWritten);
+        EXPECT_EQ(FolderEntries(driver).size(), nWritten) << "a temporary file was left";
     }
+    EXPECT_TRUE(FolderEntries("C:\\KAVRINTO\\Driver").empty()) << "written into the default";
 
     std::vector<CStandInStart> starts = ReadStandInStarts();
-    const std::string setup = driver + "\\Setup.exe";
-    if (setup.size() < MAX_PATH)
+    if (bComplete)
     {
         ASSERT_EQ(starts.size(), 1u) << "the driver setup program did not start exactly once";
-        EXPECT_TRUE(EqualNoCase(starts[0].module, setup)) << "started as " << starts[0].module;
-        EXPECT_EQ(starts[0].package, bComplete ? "complete" : "incomplete");
+        EXPECT_TRUE(EqualNoCase(starts[0].module, driver + "\\Setup.exe"))
+            << "started as " << starts[0].module;
+        EXPECT_EQ(starts[0].package, "complete");
     }
     else
     {
-        EXPECT_TRUE(starts.empty()) << "something was started";
+        EXPECT_TRUE(starts.empty()) << "the driver setup program ran on an incomplete package";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(KoreanDriverFolders, DriverInstallLengthTest,
-                         ::testing::Values(241, 242, 258, 259, 260, 261),
+                         ::testing::Values(241, 242, 248, 249, 258, 259, 260, 261),
                          harness::CountName("Bytes"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/MainProgram.h"
 #include "engine/Settings.h"
@@ -116,73 +117,60 @@ protected:
     const std::string m_desktop = m_root + "\\Desktop";
 };
 
-TEST_F(MainProgramTest, WritesProgramIntoStoredFolderWithShortcut)
+// The folder this run prepared, whatever "FilePath" holds by then (an earlier run's, or another
+// installer's running at the same time): one install folder per run.
+TEST_F(MainProgramTest, WritesProgramIntoThisRunsFolderWithShortcut)
 {
     ASSERT_TRUE(MakeFolders("D:\\KAVRINTO"));
-    ASSERT_TRUE(MakeFolders(m_root + "\\Argument"));
+    ASSERT_TRUE(MakeFolders(m_root + "\\ThisRun"));
     SetFilePath("D:\\KAVRINTO");
 
-    InstallMainProgram((m_root + "\\Argument").c_str());
+    MainProgramResult result = InstallMainProgram((m_root + "\\ThisRun").c_str());
 
-    ExpectMainProgramAt("D:\\KAVRINTO\\KAVRINTO.exe");
-    EXPECT_FALSE(IsFile(m_root + "\\Argument\\KAVRINTO.exe"));
-    ExpectShortcut("D:\\KAVRINTO\\KAVRINTO.exe", "D:\\KAVRINTO");
+    EXPECT_TRUE(result.bProgramWhole);
+    EXPECT_TRUE(result.bShortcutSaved);
+    ExpectMainProgramAt(m_root + "\\ThisRun\\KAVRINTO.exe");
+    EXPECT_FALSE(IsFile("D:\\KAVRINTO\\KAVRINTO.exe"));
+    ExpectShortcut(m_root + "\\ThisRun\\KAVRINTO.exe", m_root + "\\ThisRun");
 }
 
-// "C:\Tools\" style: two backslashes before the file name, the working directory is the stored
+// "C:\Tools\" style: two backslashes before the file name, the working directory is the folder
 // text itself, trailing backslash included.
-TEST_F(MainProgramTest, TrailingBackslashInFilePath)
+TEST_F(MainProgramTest, TrailingBackslashInInstallFolder)
 {
     const std::string folder = m_root + "\\Tools\\";
     ASSERT_TRUE(MakeFolders(m_root + "\\Tools"));
     SetFilePath(folder);
 
-    InstallMainProgram("D:\\KAVRINTO");
+    InstallMainProgram(folder.c_str());
 
     ExpectMainProgramAt(m_root + "\\Tools\\KAVRINTO.exe");
     ExpectShortcut(folder + "\\KAVRINTO.exe", folder);
 }
 
-// A "FilePath" that reads empty gives the fixed path, written only if its folder exists.
-TEST_F(MainProgramTest, EmptyFilePathGivesFixedPath)
+// An empty install folder gives the fixed path, written only if its folder exists; the shortcut
+// comes only with the program.
+TEST_F(MainProgramTest, EmptyInstallFolderGivesFixedPath)
 {
-    struct EmptyCase
-    {
-        const char* pszName;
-        bool bStoreEmpty;
-        const char* pszArgument;
-    };
-    const EmptyCase cases[] = {
-        { "stored empty", true, "D:\\KAVRINTO" },
-        { "missing, install folder empty", false, "" },
-    };
-    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
-    {
-        const EmptyCase& c = cases[i];
-        SCOPED_TRACE(c.pszName);
-        if (c.bStoreEmpty)
-        {
-            SetFilePath("");
-        }
-        else
-        {
-            ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
-        }
-        ASSERT_TRUE(MakeFolders("D:\\KAVRINTO"));
+    SetFilePath("D:\\KAVRINTO");
+    ASSERT_TRUE(MakeFolders("D:\\KAVRINTO"));
 
-        InstallMainProgram(c.pszArgument);
-        EXPECT_FALSE(IsFolder("C:\\KAVRINTO"));
-        EXPECT_FALSE(IsFile("D:\\KAVRINTO\\KAVRINTO.exe"));
-        ExpectShortcut("C:\\KAVRINTO\\KAVRINTO.exe", "C:\\KAVRINTO");
-        ASSERT_TRUE(RemovePath(ShortcutPath()));
+    MainProgramResult result = InstallMainProgram("");
+    EXPECT_FALSE(result.bProgramWhole);
+    EXPECT_FALSE(result.bShortcutSaved);
+    EXPECT_FALSE(IsFolder("C:\\KAVRINTO"));
+    EXPECT_FALSE(IsFile("D:\\KAVRINTO\\KAVRINTO.exe"));
+    EXPECT_FALSE(IsFile(ShortcutPath()));
 
-        ASSERT_TRUE(CreateDirectoryA("C:\\KAVRINTO", NULL));
-        InstallMainProgram(c.pszArgument);
-        ExpectMainProgramAt("C:\\KAVRINTO\\KAVRINTO.exe");
-        ExpectShortcut("C:\\KAVRINTO\\KAVRINTO.exe", "C:\\KAVRINTO");
-        ASSERT_TRUE(RemovePath("C:\\KAVRINTO"));
-        ASSERT_TRUE(RemovePath("D:\\KAVRINTO"));
-    }
+    ASSERT_TRUE(CreateDirectoryA("C:\\KAVRINTO", NULL));
+    result = InstallMainProgram("");
+    EXPECT_TRUE(result.bProgramWhole);
+    EXPECT_TRUE(result.bShortcutSaved);
+    ExpectMainProgramAt("C:\\KAVRINTO\\KAVRINTO.exe");
+    EXPECT_FALSE(IsFile("D:\\KAVRINTO\\KAVRINTO.exe"));
+    ExpectShortcut("C:\\KAVRINTO\\KAVRINTO.exe", "C:\\KAVRINTO");
+    ASSERT_TRUE(RemovePath("C:\\KAVRINTO"));
+    ASSERT_TRUE(RemovePath("D:\\KAVRINTO"));
 }
 
 // A "FilePath" that cannot be read gives the program path built from the install folder.
@@ -246,24 +234,50 @@ TEST_F(MainProgramTest, ExistingFilesAreReplaced)
     ExpectShortcut(folder + "\\KAVRINTO.exe", folder);
 }
 
-TEST_F(MainProgramTest, ProgramInUseStaysAsItWasAndShortcutIsWritten)
+// A program file that cannot be replaced (held open without write sharing, as by a running copy)
+// stays as it was. The shortcut is saved only when that file is the program byte for byte.
+TEST_F(MainProgramTest, ProgramInUseStaysAsItWasShortcutOnlyToTheWholeProgram)
 {
     const std::string folder = m_root + "\\InUse";
     const std::string program = folder + "\\KAVRINTO.exe";
-    const std::string oldProgram = "the program that is running";
+    struct InUseCase
+    {
+        const char* pszName;
+        std::string bytes;  // the running copy's
+        bool bWhole;
+    };
+    const InUseCase cases[] = {
+        { "another program", "the program that is running", false },
+        { "an older program, longer", MainProgramBytes() + "an older tail", false },
+        { "this program", MainProgramBytes(), true },
+    };
     ASSERT_TRUE(MakeFolders(folder));
-    ASSERT_TRUE(WriteFileBytes(program, oldProgram));
-    SetFilePath(folder);
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+    {
+        const InUseCase& c = cases[i];
+        SCOPED_TRACE(c.pszName);
+        ASSERT_TRUE(WriteFileBytes(program, c.bytes));
+        HANDLE hHeld = CreateFileA(program.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                                   OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, hHeld);
+        MainProgramResult result = InstallMainProgram(folder.c_str());
+        CloseHandle(hHeld);
 
-    // Held open for reading without write sharing, as by a running copy.
-    HANDLE hHeld = CreateFileA(program.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
-                               OPEN_EXISTING, 0, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, hHeld);
-    InstallMainProgram(folder.c_str());
-    CloseHandle(hHeld);
-
-    EXPECT_EQ(FileBytes(program), oldProgram);
-    ExpectShortcut(program, folder);
+        EXPECT_EQ(result.bProgramWhole, (BOOL)c.bWhole);
+        EXPECT_EQ(result.bShortcutSaved, (BOOL)c.bWhole);
+        EXPECT_TRUE(FileBytes(program) == c.bytes) << "the file in use was changed";
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>(1, "KAVRINTO.exe"))
+            << "a temporary file was left";
+        if (c.bWhole)
+        {
+            ExpectShortcut(program, folder);
+        }
+        else
+        {
+            EXPECT_FALSE(IsFile(ShortcutPath()));
+        }
+        RemovePath(ShortcutPath());
+    }
 }
 
 // The program path is the folder, "\KAVRINTO.exe" (13 characters) and the terminator: a folder of
@@ -280,19 +294,13 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
     ASSERT_TRUE(MakeFolders(folder247));
     ASSERT_TRUE(CreateDirectoryA("C:\\KAVRINTO", NULL));
 
-    SetFilePath(folder246);
     InstallMainProgram(folder246.c_str());
     ExpectMainProgramAt(folder246 + "\\KAVRINTO.exe");
     ExpectShortcut(folder246 + "\\KAVRINTO.exe", folder246);
     ASSERT_TRUE(RemovePath(ShortcutPath()));
     ASSERT_TRUE(RemovePath(folder246 + "\\KAVRINTO.exe"));
 
-    // A stored folder that reads fine is used whatever the install folder's length.
-    InstallMainProgram(std::string(300, 'A').c_str());
-    ExpectMainProgramAt(folder246 + "\\KAVRINTO.exe");
-    ExpectShortcut(folder246 + "\\KAVRINTO.exe", folder246);
-    ASSERT_TRUE(RemovePath(ShortcutPath()));
-
+    // "FilePath" is not read: a stored folder that would fit never stands in for a long one.
     struct RefusedCase
     {
         const char* pszName;
@@ -300,9 +308,9 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
         std::string argument;
     };
     const RefusedCase cases[] = {
-        { "stored folder of 247 characters", folder247, m_root },
-        { "stored folder of 259 characters", folder259, m_root },
-        { "install folder of 300 characters, nothing stored", "", std::string(300, 'A') },
+        { "install folder of 247 characters", folder246, folder247 },
+        { "install folder of 259 characters", folder246, folder259 },
+        { "install folder of 300 characters", folder246, std::string(300, 'A') },
         { "install folder of 260 characters, nothing stored", "", "C:\\" + std::string(257, 'B') },
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
@@ -318,7 +326,9 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
             SetFilePath(c.filePath);
         }
 
-        InstallMainProgram(c.argument.c_str());
+        MainProgramResult result = InstallMainProgram(c.argument.c_str());
+        EXPECT_FALSE(result.bProgramWhole);
+        EXPECT_FALSE(result.bShortcutSaved);
 
         WIN32_FIND_DATAA found;
         HANDLE hFind = FindFirstFileA((folder247 + "\\*").c_str(), &found);
@@ -330,6 +340,7 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
         FindClose(hFind);
         EXPECT_EQ(nEntries, 2) << "only . and .. in the 247-character folder";
         EXPECT_FALSE(IsFile(m_root + "\\KAVRINTO.exe"));
+        EXPECT_FALSE(IsFile(folder246 + "\\KAVRINTO.exe"));
         EXPECT_FALSE(IsFile("C:\\KAVRINTO\\KAVRINTO.exe"));
         EXPECT_FALSE(IsFile(ShortcutPath()));
     }
@@ -379,8 +390,7 @@ TEST_F(MainProgramTest, KoreanPathsCountInBytes)
                                   StoredText(desktop)));
         const std::string shortProgram = m_root + "\\Program\\KAVRINTO.exe";
         ASSERT_TRUE(MakeFolders(m_root + "\\Program"));
-        SetFilePath(m_root + "\\Program");
-        InstallMainProgram("C:\\KAVRINTO");
+        InstallMainProgram((m_root + "\\Program").c_str());
         ExpectMainProgramAt(shortProgram);
         EXPECT_EQ(bFits, IsFile(desktop + "\\KAVRINTO.LNK"));
         if (bFits)

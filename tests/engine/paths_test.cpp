@@ -117,3 +117,78 @@ TEST_F(InstallFoldersTest, DriveRelativeTextsCreateDriverFolderAtADriveRoot)
 }
 
 }  // namespace
+
+namespace {
+
+// A folder a run can install into: it and its driver folder exist as folders, and every file the
+// run writes fits MAX_PATH, the longest being "<install>\Driver\VLM_Uninstall.exe" (25 bytes more
+// than the install folder): 234 bytes fit, 235 do not.
+struct CUsableCase
+{
+    const char* pszName;
+    std::string install;     // below the test's root unless it is absolute already
+    const char* pszMake;     // what stands there before: "folders", "install only", "driver file",
+                             // "nothing"
+    BOOL bUsable;
+};
+
+class InstallFolderUsableTest : public InstallFoldersTest
+{
+protected:
+    void Expect(const CUsableCase& c)
+    {
+        SCOPED_TRACE(c.pszName);
+        const std::string install = c.install;
+        const std::string make = c.pszMake;
+        if (make == "folders" || make == "driver file" || make == "install only")
+        {
+            ASSERT_TRUE(MakeFolders(install));
+        }
+        if (make == "folders")
+        {
+            ASSERT_TRUE(MakeFolders(install + "\\Driver"));
+        }
+        if (make == "driver file")
+        {
+            ASSERT_TRUE(WriteFileBytes(install + "\\Driver", "not a folder"));
+        }
+        EXPECT_EQ(IsInstallFolderUsable(install.c_str()), c.bUsable);
+    }
+};
+
+TEST_F(InstallFolderUsableTest, NeedsBothFoldersAndRoomForEveryFile)
+{
+    const std::string base = m_root + "\\";
+    const CUsableCase cases[] = {
+        {"both folders", base + "KAVRINTO", "folders", TRUE},
+        {"no driver folder", base + "NoDriver", "install only", FALSE},
+        {"a file in place of the driver folder", base + "DriverFile", "driver file", FALSE},
+        {"nothing there", base + "Nothing", "nothing", FALSE},
+        {"empty text", "", "nothing", FALSE},
+        {"234 bytes", base + std::string(234 - base.size(), 'a'), "folders", TRUE},
+        {"235 bytes", base + std::string(235 - base.size(), 'b'), "folders", FALSE},
+        {"Korean, 234 bytes", KoreanPathOfBytes(base, 234), "folders", TRUE},
+        {"Korean, 235 bytes", KoreanPathOfBytes(base, 235), "folders", FALSE},
+    };
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+        Expect(cases[i]);
+}
+
+// The folders as the welcome page makes them: a name the system changes on the way (a trailing
+// blank or dot dropped from the last name only) or cannot make at all leaves no driver folder.
+TEST_F(InstallFolderUsableTest, NamesTheSystemChangesOrRefusesAreNotUsable)
+{
+    const char* aTexts[] = {"\\Tools ", "\\Tools. . ", "\\A<B"};
+    for (size_t i = 0; i < sizeof(aTexts) / sizeof(aTexts[0]); ++i)
+    {
+        const std::string install = m_root + aTexts[i];
+        SCOPED_TRACE(install);
+        CreateInstallFolders(install.c_str());
+        EXPECT_FALSE(IsInstallFolderUsable(install.c_str()));
+    }
+    // A leading blank: a folder relative to the current one, whose name the system refuses.
+    CreateInstallFolders((" " + m_root).c_str());
+    EXPECT_FALSE(IsInstallFolderUsable((" " + m_root).c_str()));
+}
+
+}  // namespace

@@ -297,8 +297,6 @@ static const CNextCase kNextCases[] = {
     // Three characters count as a drive root, relative to the installer's current directory.
     {"ThreeCharacters", "abc", "abcKAVRINTO", "C:\\setup-cwd\\abcKAVRINTO",
      "C:\\setup-cwd\\abcKAVRINTO\\Driver"},
-    // Nothing typed: only "\Driver" at the root of the current drive can be created.
-    {"Empty", "", "", NULL, "C:\\Driver"},
 };
 
 INSTANTIATE_TEST_SUITE_P(TypedFolders, WelcomePageNextTest, ::testing::ValuesIn(kNextCases),
@@ -341,15 +339,89 @@ TEST_P(WelcomePageBrowseLengthTest, KoreanFolderIsShownAndStoredOnlyWhenItFits)
 INSTANTIATE_TEST_SUITE_P(KoreanFolders, WelcomePageBrowseLengthTest,
                          ::testing::Values(258, 259, 260, 261), harness::CountName("Bytes"));
 
+// "Next  >>" on a folder the run cannot install into whole: one warning owned by the page, which
+// stays with its field as typed and "Next  >>" enabled; nothing is stored and no driver page
+// comes. Once the user has corrected the folder, "Next  >>" goes on as usual.
+static void ExpectRefusedThenCorrected(CInstallerProcess& installer, HWND hPage,
+                                       const std::string& typed, const std::string& shown)
+{
+    ASSERT_TRUE(ClickButton(hPage, kWelcomeNext));
+    ASSERT_TRUE(ExpectWarningAndClose(hPage, FolderRefusedText(shown)));
+    ASSERT_TRUE(WaitUntilResponsive(hPage));
+    EXPECT_TRUE(FlushPostedMessages(hPage));
+    std::vector<HWND> visible = VisibleTopWindows(installer.Id());
+    ASSERT_EQ(visible.size(), 1u) << "another window stands beside the welcome page";
+    EXPECT_EQ(visible[0], hPage);
+    EXPECT_EQ(ControlText(hPage, kWelcomeFolder), typed);
+    EXPECT_TRUE(IsControlEnabled(hPage, kWelcomeNext));
+    EXPECT_TRUE(FindTopWindow(installer.Id(), kDriverCaption) == NULL);
+    EXPECT_FALSE(ReadSetting("FilePath").bExists) << "a refused folder was stored";
+
+    ASSERT_TRUE(ReplaceText(Control(hPage, kWelcomeFolder), "D:\\Corrected"));
+    ASSERT_TRUE(WaitUntil([&] { return ControlText(hPage, kWelcomeFolder) == "D:\\Corrected"; }));
+    ASSERT_TRUE(ClickButton(hPage, kWelcomeNext));
+    HWND hDriverPage = WaitForVisibleWindow(installer.Id(), kDriverCaption);
+    ASSERT_TRUE(hDriverPage != NULL) << "the corrected folder did not lead on";
+    EXPECT_EQ(ControlText(hDriverPage, kDriverPath), "D:\\Corrected\\Driver");
+    EXPECT_EQ(ReadSetting("FilePath").strData, StoredText("D:\\Corrected"));
+}
+
+struct CRefusedCase
+{
+    const char* pszName;
+    const char* pszTyped;
+    const char* pszShown;  // the install folder the warning names
+    const char* pszMade;   // a folder the attempt made all the same; NULL for none
+};
+
+class WelcomePageRefusedTest : public WelcomePageTest,
+                               public ::testing::WithParamInterface<CRefusedCase>
+{
+};
+
+TEST_P(WelcomePageRefusedTest, WarnsStaysAndStoresNothing)
+{
+    const CRefusedCase& c = GetParam();
+    if (std::string(c.pszName) == "FileInPlaceOfTheDriverFolder")
+    {
+        ASSERT_TRUE(MakeFolders("D:\\Busy"));
+        ASSERT_TRUE(WriteFileBytes("D:\\Busy\\Driver", "not a folder"));
+    }
+    StartWelcomePage();
+    ASSERT_TRUE(ReplaceText(Control(m_hPage, kWelcomeFolder), c.pszTyped));
+    ASSERT_TRUE(WaitUntil([&] { return ControlText(m_hPage, kWelcomeFolder) == c.pszTyped; }));
+    ExpectRefusedThenCorrected(m_installer, m_hPage, c.pszTyped, c.pszShown);
+    if (c.pszMade != NULL)
+    {
+        EXPECT_TRUE(IsFolder(c.pszMade)) << c.pszMade;
+    }
+}
+
+static const CRefusedCase kRefusedCases[] = {
+    // Nothing typed: only "\Driver" at the root of the current drive can be created.
+    {"Empty", "", "", "C:\\Driver"},
+    // The system drops a trailing blank from the last name only: the install folder comes out as
+    // D:\Tools, its driver folder cannot be made under "D:\Tools ".
+    {"TrailingBlank", "D:\\Tools ", "D:\\Tools ", "D:\\Tools"},
+    {"InvalidCharacter", "D:\\A<B", "D:\\A<B", NULL},
+    {"FileInPlaceOfTheDriverFolder", "D:\\Busy", "D:\\Busy", NULL},
+    // Three characters: a drive root by the rule, on a drive that does not exist.
+    {"MissingDrive", "Q:\\", "Q:\\KAVRINTO", NULL},
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, WelcomePageRefusedTest, ::testing::ValuesIn(kRefusedCases),
+                         harness::CaseName());
+
 class WelcomePageNextLengthTest : public WelcomePageTest,
                                   public ::testing::WithParamInterface<size_t>
 {
 };
 
-// "Next  >>" with a typed Korean folder near the limit: the install folder is made only when its
-// path fits the buffer, its driver folder (seven bytes more) never; "FilePath" and the driver
-// page take the text as it stands, and nothing is ever made under a cut path.
-TEST_P(WelcomePageNextLengthTest, KoreanFolderIsMadeOnlyWhenItFits)
+// "Next  >>" with a typed Korean folder near the limits. The run writes
+// "<folder>\Driver\VLM_Uninstall.exe", 25 bytes more than the folder: a folder of 234 bytes is
+// taken, one of 235 or more refused with the warning. The install folder is made only when its
+// path fits the buffer, its driver folder only when that fits: nothing is made under a cut path.
+TEST_P(WelcomePageNextLengthTest, KoreanFolderIsTakenOnlyWhenEveryFileFits)
 {
     const std::string folder = KoreanFolderOfBytes(GetParam());
     ASSERT_EQ(folder.size(), GetParam());
@@ -359,24 +431,57 @@ TEST_P(WelcomePageNextLengthTest, KoreanFolderIsMadeOnlyWhenItFits)
     TypeFolder(folder);
 
     ASSERT_TRUE(ClickButton(m_hPage, kWelcomeNext));
-    HWND hDriverPage = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
-    ASSERT_TRUE(hDriverPage != NULL) << "the driver page did not appear";
-    EXPECT_TRUE(WaitUntil(
-        [&] { return ControlText(hDriverPage, kDriverPath) == folder + "\\Driver"; }))
-        << "the driver page shows \"" << ControlText(hDriverPage, kDriverPath) << "\"";
+    if (folder.size() <= 234)
+    {
+        HWND hDriverPage = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
+        ASSERT_TRUE(hDriverPage != NULL) << "the driver page did not appear";
+        EXPECT_TRUE(WaitUntil(
+            [&] { return ControlText(hDriverPage, kDriverPath) == folder + "\\Driver"; }))
+            << "the driver page shows \"" << ControlText(hDriverPage, kDriverPath) << "\"";
+        CRegValue filePath = ReadSetting("FilePath");
+        EXPECT_EQ(filePath.dwType, (DWORD)REG_SZ);
+        EXPECT_EQ(filePath.strData, StoredText(folder));
+    }
+    else
+    {
+        ASSERT_TRUE(ExpectWarningAndClose(m_hPage, FolderRefusedText(folder)));
+        ASSERT_TRUE(WaitUntilResponsive(m_hPage));
+        EXPECT_TRUE(FindTopWindow(m_installer.Id(), kDriverCaption) == NULL);
+        EXPECT_TRUE(::IsWindowVisible(m_hPage));
+        EXPECT_FALSE(ReadSetting("FilePath").bExists) << "a refused folder was stored";
+    }
 
     EXPECT_EQ(IsFolder(folder), folder.size() < MAX_PATH);
     EXPECT_EQ(FolderEntries(parent).size(), folder.size() < MAX_PATH ? 1u : 0u)
         << "something else was made beside the install folder";
     if (IsFolder(folder))
     {
-        EXPECT_TRUE(FolderEntries(folder).empty()) << "a driver folder past the limit was made";
+        const bool bDriverFits = folder.size() + 7 < MAX_PATH;
+        EXPECT_EQ(FolderEntries(folder), bDriverFits ? std::vector<std::string>(1, "Driver")
+                                                     : std::vector<std::string>())
+            << "a driver folder past the limit was made";
     }
-    CRegValue filePath = ReadSetting("FilePath");
-    EXPECT_EQ(filePath.dwType, (DWORD)REG_SZ);
-    EXPECT_EQ(filePath.strData, StoredText(folder));
     EXPECT_TRUE(m_installer.IsRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(KoreanFolders, WelcomePageNextLengthTest,
-                         ::testing::Values(258, 259, 260, 261), harness::CountName("Bytes"));
+                         ::testing::Values(234, 235, 252, 253, 258, 259, 260, 261),
+                         harness::CountName("Bytes"));
+
+// An impatient user double-clicks "Next  >>" on a folder the page refuses: one warning, and the
+// second click, which reaches the page while the warning holds it disabled, does nothing; once
+// the warning is closed the page waits, as it was.
+TEST_F(WelcomePageTest, ADoubleClickOnARefusedFolderShowsOneWarning)
+{
+    StartWelcomePage();
+    TypeFolder("D:\\A<B");
+    ASSERT_TRUE(WaitUntilResponsive(m_hPage));
+    ASSERT_TRUE(RealClicks(Control(m_hPage, kWelcomeNext), 2));
+    ASSERT_TRUE(ExpectWarningAndClose(m_hPage, FolderRefusedText("D:\\A<B")));
+    ASSERT_TRUE(WaitUntilReady(m_hPage));
+    EXPECT_TRUE(FlushQueuedInput(m_hPage));
+    EXPECT_TRUE(WaitForMessageBoxOwnedBy(m_hPage, 0) == NULL) << "a second warning came";
+    EXPECT_EQ(VisibleTopWindows(m_installer.Id()), std::vector<HWND>(1, m_hPage));
+    EXPECT_EQ(ControlText(m_hPage, kWelcomeFolder), "D:\\A<B");
+    EXPECT_FALSE(ReadSetting("FilePath").bExists);
+}

@@ -19,26 +19,28 @@ ALLOWED_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shel
 NEWEST_VERSION = (5, 0)
 
 # Every call the image may import, each one checked to exist on Windows 2000 (and, but for
-# GetAncestor and SHBrowseForFolderA's new dialog style, on Windows 98). A new import fails the
+# GetAncestor and SHBrowseForFolderA's new dialog style, on Windows 98; MoveFileExA is there but
+# not implemented, and the payload writer falls back on MoveFileA). A new import fails the
 # check until it has been looked up and added here.
 WINDOWS_2000_CALLS = {
     "advapi32.dll": {"RegCloseKey", "RegCreateKeyExA", "RegOpenKeyExA", "RegQueryValueExA",
                      "RegSetValueExA"},
     "kernel32.dll": {"CloseHandle", "CreateDirectoryA", "CreateFileA", "CreateFileMappingA",
-                     "CreateMutexA", "CreateProcessA", "CreateThread",
-                     "DeleteCriticalSection", "EnterCriticalSection", "FreeLibrary",
-                     "GetCurrentProcessId", "GetFileAttributesA",
-                     "GetTickCount", "GetLastError", "GetModuleHandleA", "GetProcAddress",
-                     "GetStartupInfoA", "GetVersionExA", "InitializeCriticalSection",
-                     "LeaveCriticalSection", "LoadLibraryA", "MapViewOfFile", "MultiByteToWideChar",
-                     "OpenFileMappingA",
-                     "SetUnhandledExceptionFilter", "Sleep", "TlsGetValue", "UnmapViewOfFile", "VirtualProtect",
-                     "VirtualQuery", "WaitForSingleObject", "WriteFile", "lstrcatA", "lstrcpyA"},
+                     "CreateMutexA", "CreateProcessA", "CreateThread", "DeleteCriticalSection",
+                     "DeleteFileA", "EnterCriticalSection", "FreeLibrary", "GetCurrentProcessId",
+                     "GetFileAttributesA", "GetFileSize", "GetLastError", "GetModuleHandleA",
+                     "GetProcAddress", "GetStartupInfoA", "GetTempFileNameA", "GetTickCount",
+                     "GetVersionExA", "InitializeCriticalSection", "LeaveCriticalSection",
+                     "LoadLibraryA", "MapViewOfFile", "MoveFileA", "MoveFileExA",
+                     "MultiByteToWideChar", "OpenFileMappingA", "ReadFile", "SetFilePointer",
+                     "SetUnhandledExceptionFilter", "Sleep", "TlsGetValue", "UnmapViewOfFile",
+                     "VirtualProtect", "VirtualQuery", "WaitForSingleObject", "WriteFile",
+                     "lstrcatA", "lstrcpyA"},
     "msvcrt.dll": {"__getmainargs", "__initenv", "__p__acmdln", "__p__commode", "__p__fmode",
                    "__set_app_type", "__setusermatherr", "_amsg_exit", "_cexit", "_initterm",
                    "_iob", "_onexit", "_vsnprintf", "abort", "calloc", "exit", "fprintf", "free",
-                   "fwrite", "malloc", "memcpy", "memmove", "realloc", "signal", "strchr",
-                   "strcmp", "strlen", "strncmp", "strrchr", "strstr", "vfprintf"},
+                   "fwrite", "malloc", "memchr", "memcmp", "memcpy", "memmove", "realloc", "signal",
+                   "strchr", "strcmp", "strlen", "strncmp", "strrchr", "strstr", "vfprintf"},
     "ole32.dll": {"CoCreateInstance", "CoInitialize", "CoTaskMemFree", "CoUninitialize"},
     "shell32.dll": {"SHBrowseForFolderA", "SHGetMalloc", "SHGetPathFromIDListA",
                     "SHGetSpecialFolderLocation"},

@@ -210,3 +210,36 @@ TEST_F(PayloadWriterTest, SetupScriptsKeepCrLfAndHaveNoNul)
 }
 
 }  // namespace
+
+namespace {
+
+// The replacement by renames, for systems that do not implement MoveFileExA, called directly:
+// the new file takes the name, the earlier one is gone or, when the name cannot be freed, both
+// stay as they were; no temporary name is left either way.
+TEST_F(PayloadWriterTest, ReplaceByRenamesLeavesTheNewFileOrBothAsTheyWere)
+{
+    const std::string path = std::string(kRoot) + "\\vlm_mdm.sys";
+    const std::string fresh = std::string(kRoot) + "\\fresh.tmp";
+
+    ASSERT_TRUE(harness::WriteFileBytes(fresh, "the new file"));
+    EXPECT_TRUE(ReplaceByRenames(fresh.c_str(), path.c_str()));
+    EXPECT_EQ(harness::FileBytes(path), "the new file");
+    EXPECT_EQ(harness::FolderEntries(kRoot), std::vector<std::string>(1, "vlm_mdm.sys"));
+
+    ASSERT_TRUE(harness::WriteFileBytes(fresh, "a newer file"));
+    EXPECT_TRUE(ReplaceByRenames(fresh.c_str(), path.c_str()));
+    EXPECT_EQ(harness::FileBytes(path), "a newer file");
+    EXPECT_EQ(harness::FolderEntries(kRoot), std::vector<std::string>(1, "vlm_mdm.sys"));
+
+    ASSERT_TRUE(harness::WriteFileBytes(fresh, "the newest file"));
+    {
+        CHeldFile held;
+        ASSERT_TRUE(held.Hold(path));
+        EXPECT_FALSE(ReplaceByRenames(fresh.c_str(), path.c_str()));
+    }
+    EXPECT_EQ(harness::FileBytes(path), "a newer file");
+    EXPECT_EQ(harness::FileBytes(fresh), "the newest file");
+    EXPECT_EQ(harness::FolderEntries(kRoot).size(), 2u);
+}
+
+}  // namespace

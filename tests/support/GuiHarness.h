@@ -73,7 +73,8 @@
 //   PickFolderInBrowser (walks its tree to a folder, as a user clicks), EndBrowsing (a pick and
 //   OK, or Cancel).
 //   Message boxes (MessageBox.h): WaitForMessageBoxOwnedBy(owner), ReadMessageBox (owner,
-//   caption, texts, buttons, whether it shows an icon).
+//   caption, texts, buttons, whether it shows an icon). The installer's two warnings
+//   (SetupWarnings.h): FolderRefusedText, MissingItemsText with its lines, ExpectWarningAndClose.
 //   FlushPostedMessages(page) returns once everything posted to the page's thread before it has
 //   been handled: use it before checking that an input changed nothing. FlushQueuedInput(page)
 //   does the same for real mouse and keyboard input, which a thread takes after posted
@@ -113,6 +114,7 @@
 #include "tests/support/PageControls.h"
 #include "tests/support/PageKeyboard.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/SetupWarnings.h"
 #include "tests/support/StandInLog.h"
 #include "tests/support/Wait.h"
 #include "tests/support/WindowDriver.h"

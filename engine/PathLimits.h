@@ -1,0 +1,44 @@
+// The two rules every narrow path and every text read back from the system follow: a path fits a
+// MAX_PATH buffer with its terminator, counted in bytes of the ANSI code page; and a buffer a call
+// filled holds a text only when its terminator lies inside it. Header only: the framework layer
+// reads its texts by the same probe.
+#pragma once
+
+#include <windows.h>
+#include <string.h>
+
+// TRUE when a narrow path of nLength bytes, the terminator not counted, fits a MAX_PATH buffer
+// with its terminator. The system may take a longer Korean path, whose UTF-16 form is shorter
+// (code page 949 gives each Korean character two bytes), that no 260-byte buffer can hold.
+inline BOOL FitsMaxPath(size_t nLength)
+{
+    return nLength < MAX_PATH;
+}
+
+inline BOOL FitsMaxPath(const char* pszPath)
+{
+    return FitsMaxPath(strlen(pszPath));
+}
+
+// Fills the buffer a call is about to write a text into with 0xff bytes, so that no byte passes
+// for a terminator unless the call wrote it.
+inline void FillTerminatorProbe(char* pBuffer, size_t cbBuffer)
+{
+    memset(pBuffer, 0xff, cbBuffer);
+}
+
+// The length of the text in pBuffer when its terminator lies within the first cbBuffer bytes;
+// -1 when none does: then the buffer holds no whole text, only a cut or unterminated one.
+inline int TerminatedLength(const char* pBuffer, size_t cbBuffer)
+{
+    const void* pEnd = memchr(pBuffer, '\0', cbBuffer);
+    return pEnd != NULL ? (int)((const char*)pEnd - pBuffer) : -1;
+}
+
+// TRUE when the MAX_PATH buffer that a system call filled holds a text that ends inside it. Some
+// calls fill all 260 bytes without a terminator for a path too long for the buffer in code page
+// 949; such a buffer holds no path.
+inline BOOL HoldsTerminatedPath(const char* pBuffer)
+{
+    return TerminatedLength(pBuffer, MAX_PATH) >= 0;
+}

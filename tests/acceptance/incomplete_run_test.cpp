@@ -1,0 +1,424 @@
+// Whole runs that cannot install everything, or must not, each from a clean sandbox and through
+// the real windows, as a user makes them: a folder the welcome page refuses (a trailing blank or
+// dots, an invalid character, a file in the way, a leading blank, Korean folders too long for the
+// files that go into them), a drive too small for the driver package or for the main program
+// (small file systems as drives E: and F:, with_small_drives.sh), an earlier read-only Setup.exe
+// that is or is not the embedded one, a settings key that cannot be written, and clean runs (one
+// into the longest Korean folder that is taken).
+// Each row checks the warning shown or its absence and its text, every file on the drives the
+// run can reach byte for byte (no cut, empty or temporary file anywhere), which Setup.exe started
+// and how often, "FilePath" and "USB Downloader", the shortcut's target, and the exit code.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <sddl.h>
+
+#include "tests/support/CaseNames.h"
+#include "tests/support/GuiHarness.h"
+
+using namespace harness;
+
+namespace {
+
+const char kAccessCode[] = KAVRINTO_EXPECTED_ACCESS_CODE;
+
+enum EFixture
+{
+    kNothing,
+    kFileInTheWay,          // a file "C:\KAVRINTO" where the default install folder belongs
+    kKoreanParent,          // the folder above the typed Korean folder exists
+    kEarlierSetupEmbedded,  // a read-only C:\KAVRINTO\Driver\Setup.exe, the embedded one
+    kEarlierSetupDiffers,   // a read-only C:\KAVRINTO\Driver\Setup.exe that differs from it
+    kUnwritableSettings     // the settings key holds "FilePath" D:\EarlierRun and takes no writes
+};
+
+struct CRunRow
+{
+    const char* pszName;
+    std::string typed;       // typed over the folder field; empty keeps the default
+    EFixture eFixture;
+    bool bRefused;           // the welcome page refuses the folder
+    std::string install;     // the install folder: named by the warning, or installed into
+    bool bDeveloper;         // the access page's route
+    bool bPackageWhole;      // all 21 driver files whole in the driver folder
+    bool bSetupStarts;
+    bool bProgramWhole;      // KAVRINTO.exe whole, and the shortcut to it
+    bool bSettingsStored;
+};
+
+const char kEarlierFilePath[] = "D:\\EarlierRun";
+const char kEarlierSetupTail[] = "an earlier driver setup program's tail";
+
+std::vector<CRunRow> Rows()
+{
+    const std::string korean234 = KoreanPathOfBytes("D:\\", 234);
+    const std::string korean240 = KoreanPathOfBytes("D:\\", 240);
+    const std::string korean246 = KoreanPathOfBytes("D:\\", 246);
+    const std::string korean259 = KoreanPathOfBytes("D:\\", 259);
+    //       name, typed, fixture, refused, install, developer, package, setup, program, settings
+    return {
+        {"TrailingBlank", "C:\\KAVRINTO ", kNothing, true, "C:\\KAVRINTO ",
+         false, false, false, false, false},
+        {"TrailingDots", "D:\\Tools. . ", kNothing, true, "D:\\Tools. . ",
+         false, false, false, false, false},
+        {"InvalidCharacter", "D:\\A<B", kNothing, true, "D:\\A<B",
+         false, false, false, false, false},
+        {"FileInTheWay", "", kFileInTheWay, true, "C:\\KAVRINTO",
+         false, false, false, false, false},
+        {"LeadingBlank", " C:\\KAVRINTO", kNothing, true, " C:\\KAVRINTO",
+         false, false, false, false, false},
+        // The longest Korean folder that every file fits: "\Driver\VLM_Uninstall.exe" ends
+        // at byte 259.
+        {"Korean234Bytes", korean234, kKoreanParent, false, korean234,
+         false, true, true, true, true},
+        {"Korean240Bytes", korean240, kKoreanParent, true, korean240,
+         false, false, false, false, false},
+        {"Korean246Bytes", korean246, kKoreanParent, true, korean246,
+         false, false, false, false, false},
+        {"Korean259Bytes", korean259, kKoreanParent, true, korean259,
+         false, false, false, false, false},
+        {"DriveTooSmallForTheDriverPackage", "E:\\", kNothing, false, "E:\\KAVRINTO",
+         false, false, false, false, true},
+        {"DriveTooSmallForTheMainProgram", "F:\\", kNothing, false, "F:\\KAVRINTO",
+         true, true, true, false, true},
+        {"ReadOnlyEarlierSetupThatIsTheEmbeddedOne", "", kEarlierSetupEmbedded, false,
+         "C:\\KAVRINTO", false, true, true, true, true},
+        {"ReadOnlyEarlierSetupThatDiffers", "", kEarlierSetupDiffers, false, "C:\\KAVRINTO",
+         true, false, false, true, true},
+        {"UnwritableSettingsKey", "", kUnwritableSettings, false, "C:\\KAVRINTO",
+         false, true, true, true, false},
+        {"Clean", "", kNothing, false, "C:\\KAVRINTO", true, true, true, true, true},
+    };
+}
+
+// Every file below folder, with its full path, folders included in the walk but not listed.
+void CollectFiles(const std::string& folder, std::vector<std::string>* pFiles)
+{
+    std::vector<std::string> names = FolderEntries(folder);
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const std::string path = folder + (folder.back() == '\\' ? "" : "\\") + names[i];
+        if (IsFolder(path))
+            CollectFiles(path, pFiles);
+        else
+            pFiles->push_back(path);
+    }
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    return ::lstrcmpiA(a.c_str(), b.c_str()) == 0;
+}
+
+class IncompleteRunTest : public InstallerTest, public ::testing::WithParamInterface<CRunRow>
+{
+protected:
+    void SetUp() override
+    {
+        InstallerTest::SetUp();
+        ASSERT_TRUE(IsFolder("E:\\") && IsFolder("F:\\"))
+            << "no small drives E: and F: (the test runs under with_small_drives.sh)";
+        ASSERT_TRUE(ClearSmallDrives());
+    }
+    void TearDown() override
+    {
+        if (m_bSettingsLocked)
+            EXPECT_TRUE(SetSettingsKeySecurity("D:(A;OICI;KA;;;WD)"));
+        EXPECT_TRUE(ClearSmallDrives());
+        InstallerTest::TearDown();
+    }
+
+    static bool ClearSmallDrives()
+    {
+        bool bCleared = true;
+        const char* aDrives[] = {"E:\\", "F:\\"};
+        for (size_t d = 0; d < 2; ++d)
+        {
+            std::vector<std::string> names = FolderEntries(aDrives[d]);
+            for (size_t i = 0; i < names.size(); ++i)
+                bCleared = RemovePath(std::string(aDrives[d]) + names[i]) && bCleared;
+        }
+        return bCleared;
+    }
+
+    static bool SetSettingsKeySecurity(const char* pszSddl)
+    {
+        PSECURITY_DESCRIPTOR pSd = NULL;
+        if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(pszSddl, SDDL_REVISION_1,
+                                                                     &pSd, NULL))
+            return false;
+        HKEY hKey = NULL;
+        bool bSet = false;
+        if (::RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, WRITE_DAC, &hKey) ==
+            ERROR_SUCCESS)
+        {
+            bSet = ::RegSetKeySecurity(hKey, DACL_SECURITY_INFORMATION, pSd) == ERROR_SUCCESS;
+            ::RegCloseKey(hKey);
+        }
+        ::LocalFree(pSd);
+        return bSet;
+    }
+
+    const CRunRow& Row() const { return GetParam(); }
+    std::string DriverFolder() const { return Row().install + "\\Driver"; }
+    std::string ProgramPath() const { return Row().install + "\\KAVRINTO.exe"; }
+    std::string SetupPath() const { return DriverFolder() + "\\Setup.exe"; }
+
+    void PrepareRow()
+    {
+        switch (Row().eFixture)
+        {
+        case kNothing:
+            break;
+        case kFileInTheWay:
+            ASSERT_TRUE(WriteFileBytes("C:\\KAVRINTO", "a file of the user's"));
+            break;
+        case kKoreanParent:
+            ASSERT_TRUE(MakeFolders(Row().typed.substr(0, Row().typed.rfind('\\'))));
+            break;
+        case kEarlierSetupEmbedded:
+        case kEarlierSetupDiffers:
+            ASSERT_TRUE(MakeFolders(DriverFolder()));
+            ASSERT_TRUE(WriteFileBytes(SetupPath(), EarlierSetup()));
+            ASSERT_TRUE(::SetFileAttributesA(SetupPath().c_str(), FILE_ATTRIBUTE_READONLY));
+            break;
+        case kUnwritableSettings:
+            ASSERT_TRUE(MakeFolders(kEarlierFilePath));
+            ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kSettingsKey, "FilePath", REG_SZ,
+                                      StoredText(kEarlierFilePath)));
+            // Read and its own security may be changed back; nothing else.
+            ASSERT_TRUE(SetSettingsKeySecurity("D:P(A;OICI;KR;;;WD)(A;;RCWD;;;WD)"));
+            m_bSettingsLocked = true;
+            break;
+        }
+    }
+
+    std::string EarlierSetup() const
+    {
+        const char* pszSetupName = kDriverPackageFiles[kDriverSetupFile].pszName;
+        std::string setup = FileBytes(PayloadFilePath(pszSetupName));
+        return Row().eFixture == kEarlierSetupDiffers ? setup + kEarlierSetupTail : setup;
+    }
+
+    // The warning the welcome page shows for a refused folder; then "Exit".
+    void RunRefused(HWND hWelcome)
+    {
+        ASSERT_TRUE(ClickButton(hWelcome, kWelcomeNext));
+        ASSERT_TRUE(ExpectWarningAndClose(hWelcome, FolderRefusedText(Row().install)));
+        ASSERT_TRUE(WaitUntilResponsive(hWelcome));
+        EXPECT_TRUE(FlushPostedMessages(hWelcome));
+        EXPECT_EQ(VisibleTopWindows(m_installer.Id()), std::vector<HWND>(1, hWelcome));
+        EXPECT_EQ(ControlText(hWelcome, kWelcomeFolder),
+                  Row().typed.empty() ? "C:\\KAVRINTO" : Row().typed);
+        ASSERT_TRUE(ClickButton(hWelcome, kWelcomeExit));
+    }
+
+    // The whole chain to the completion page, with the report before it when something is
+    // missing; then "Exit".
+    void RunTaken(HWND hWelcome)
+    {
+        HWND hDriver = NextToDriverPage(hWelcome);
+        ASSERT_TRUE(hDriver != NULL);
+        EXPECT_EQ(ControlText(hDriver, kDriverPath), DriverFolder());
+        HWND hAccess = NextToAccessPage(hDriver);
+        ASSERT_TRUE(hAccess != NULL);
+        ASSERT_TRUE(WaitUntilReady(hAccess))
+            << "the access page stayed busy after the driver installation";
+        if (Row().bDeveloper)
+        {
+            ASSERT_TRUE(TypeText(Control(hAccess, kAccessCodeField), kAccessCode));
+            ASSERT_TRUE(FlushPostedMessages(hAccess));
+            ASSERT_TRUE(ClickButton(hAccess, kAccessIdentify));
+        }
+        else
+        {
+            ASSERT_TRUE(ClickButton(hAccess, kAccessNext));
+        }
+
+        const char* pszDone = Row().bDeveloper ? kDeveloperDoneCaption : kServiceDoneCaption;
+        HWND hDone = NULL;
+        HWND hBox = NULL;
+        ASSERT_TRUE(WaitUntil([&] {
+            hDone = FindTopWindow(m_installer.Id(), pszDone);
+            hBox = WaitForMessageBoxOwnedBy(hAccess, 0);
+            if (hBox != NULL && hBox == hDone)
+                hBox = NULL;  // the completion page is a dialog owned by the access page too
+            return (hDone != NULL && ::IsWindowVisible(hDone)) || hBox != NULL;
+        }, kInstallWaitMs)) << "neither the report nor the completion page came";
+        std::vector<std::string> lines = ExpectedReportLines();
+        if (lines.empty())
+        {
+            EXPECT_TRUE(hBox == NULL) << "a run that did everything reports something";
+        }
+        else
+        {
+            ASSERT_TRUE(hBox != NULL) << "no report of what is missing";
+            EXPECT_TRUE(hDone == NULL || !::IsWindowVisible(hDone))
+                << "the completion page came before the report";
+            ASSERT_TRUE(ExpectWarningAndClose(hAccess, MissingItemsText(lines)));
+        }
+        hDone = WaitForVisibleWindow(m_installer.Id(), pszDone, kInstallWaitMs);
+        ASSERT_TRUE(hDone != NULL) << "the completion page did not come";
+        ASSERT_TRUE(ClickButton(hDone, Row().bDeveloper ? kDeveloperDoneExit : kServiceDoneExit));
+    }
+
+    // The driver files whole in the driver folder, as found on disk (every file found is whole,
+    // which ExpectEveryFileWhole checks).
+    int WholeDriverFiles() const
+    {
+        int nWhole = 0;
+        for (int i = 0; i < kDriverPackageFileCount; ++i)
+        {
+            const std::string path = DriverFolder() + "\\" + kDriverPackageFiles[i].pszName;
+            if (i == kDriverSetupFile && Row().eFixture == kEarlierSetupDiffers)
+                continue;
+            if (IsFile(path) && FilesEqual(path, PayloadFilePath(kDriverPackageFiles[i].pszName)))
+                ++nWhole;
+        }
+        return nWhole;
+    }
+
+    std::vector<std::string> ExpectedReportLines() const
+    {
+        std::vector<std::string> lines;
+        const int nMissing = kDriverPackageFileCount - WholeDriverFiles();
+        if (nMissing > 0)
+            lines.push_back(DriverFilesLine(nMissing));
+        if (!Row().bSetupStarts)
+            lines.push_back(kDriverSetupLine);
+        if (!Row().bProgramWhole)
+        {
+            lines.push_back(kProgramLine);
+            lines.push_back(kShortcutLine);
+        }
+        if (!Row().bSettingsStored)
+            lines.push_back(kSettingLine);
+        return lines;
+    }
+
+    // Every file on the drives and in the folders the run could write to: a payload file only in
+    // its own folder and byte for byte, the fixtures as they were, nothing else, nothing empty.
+    void ExpectEveryFileWhole()
+    {
+        std::vector<std::string> files;
+        const char* aRoots[] = {"C:\\KAVRINTO", "C:\\Driver", kWorkingFolder, "D:\\", "E:\\",
+                                "F:\\"};
+        for (size_t i = 0; i < sizeof(aRoots) / sizeof(aRoots[0]); ++i)
+        {
+            if (IsFolder(aRoots[i]))
+                CollectFiles(aRoots[i], &files);
+        }
+        for (size_t i = 0; i < files.size(); ++i)
+        {
+            const std::string& path = files[i];
+            SCOPED_TRACE(path);
+            EXPECT_GT(FileSize(path), 0) << "an empty file";
+            if (Row().eFixture == kFileInTheWay && path == "C:\\KAVRINTO")
+                continue;
+            if (EqualNoCase(path, SetupPath()) && Row().eFixture == kEarlierSetupDiffers)
+            {
+                EXPECT_TRUE(FileBytes(path) == EarlierSetup()) << "the earlier Setup.exe changed";
+                continue;
+            }
+            const std::string name = path.substr(path.rfind('\\') + 1);
+            const std::string folder = path.substr(0, path.rfind('\\'));
+            bool bPayload = false;
+            for (int j = 0; j < kDriverPackageFileCount && !bPayload; ++j)
+                bPayload = EqualNoCase(name, kDriverPackageFiles[j].pszName) &&
+                           EqualNoCase(folder, DriverFolder());
+            if (EqualNoCase(name, kMainProgramFile.pszName) &&
+                EqualNoCase(folder, Row().install))
+                bPayload = true;
+            ASSERT_TRUE(bPayload) << "a file the run should not have left";
+            EXPECT_TRUE(FilesEqual(path, PayloadFilePath(name))) << "not whole";
+        }
+    }
+
+    void ExpectOutcome(DWORD dwExitCode)
+    {
+        EXPECT_EQ(dwExitCode, 0u);
+        ExpectEveryFileWhole();
+        const bool bTaken = !Row().bRefused;
+        if (bTaken)
+        {
+            EXPECT_EQ(WholeDriverFiles() == kDriverPackageFileCount, Row().bPackageWhole);
+            EXPECT_EQ(IsFile(ProgramPath()), Row().bProgramWhole);
+        }
+
+        std::vector<CStandInStart> starts = ReadStandInStarts();
+        if (Row().bSetupStarts)
+        {
+            ASSERT_EQ(starts.size(), 1u) << "the driver setup program did not start once";
+            EXPECT_TRUE(EqualNoCase(starts[0].module, SetupPath()))
+                << "started as " << starts[0].module;
+            EXPECT_EQ(starts[0].package, "complete");
+        }
+        else
+        {
+            EXPECT_TRUE(starts.empty()) << "a driver setup program was started";
+        }
+
+        CRegValue filePath = ReadSetting("FilePath");
+        CRegValue mode = ReadSetting("USB Downloader");
+        if (Row().eFixture == kUnwritableSettings)
+        {
+            EXPECT_EQ(filePath.strData, StoredText(kEarlierFilePath));
+            EXPECT_FALSE(mode.bExists);
+            EXPECT_TRUE(FolderEntries(kEarlierFilePath).empty()) << "written into "
+                                                                  << kEarlierFilePath;
+        }
+        else if (bTaken)
+        {
+            EXPECT_EQ(filePath.strData, StoredText(Row().install));
+            EXPECT_EQ(mode.strData, StoredText(Row().bDeveloper ? "1" : "0"));
+        }
+        else
+        {
+            EXPECT_FALSE(filePath.bExists) << "a refused folder was stored";
+            EXPECT_FALSE(mode.bExists);
+        }
+
+        if (bTaken && Row().bProgramWhole)
+        {
+            harness::ExpectShortcut(DesktopShortcutPath(), ProgramPath(), ProgramPath(),
+                                    Row().install);
+        }
+        else
+        {
+            EXPECT_FALSE(PathExists(DesktopShortcutPath())) << "a shortcut to nothing";
+        }
+    }
+
+    bool m_bSettingsLocked = false;
+};
+
+TEST_P(IncompleteRunTest, InstallsWholeOrSaysWhatItCouldNotDo)
+{
+    ASSERT_NO_FATAL_FAILURE(PrepareRow());
+    HWND hWelcome = StartInstallerAndWaitFor(kWelcomeCaption, StandInEnvironment("auto"));
+    ASSERT_TRUE(hWelcome != NULL);
+    if (!Row().typed.empty())
+    {
+        ASSERT_TRUE(TypeWelcomeFolder(hWelcome, Row().typed));
+    }
+    if (Row().bRefused)
+    {
+        ASSERT_NO_FATAL_FAILURE(RunRefused(hWelcome));
+    }
+    else
+    {
+        ASSERT_NO_FATAL_FAILURE(RunTaken(hWelcome));
+    }
+    DWORD dwExitCode = 1;
+    ASSERT_TRUE(m_installer.WaitForExit(kExitWaitMs, &dwExitCode))
+        << "the installer did not end on \"Exit\"";
+    ExpectOutcome(dwExitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, IncompleteRunTest, ::testing::ValuesIn(Rows()),
+                         harness::CaseName());
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "tests/support/SetupWarnings.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/MessageBox.h"
+#include "tests/support/WindowDriver.h"
+
+namespace harness {
+
+// 설치 폴더를 만들 수 없습니다. / 다른 폴더를 선택해 주십시오.
+static const char kFolderRefused[] =
+    "\xbc\xb3\xc4\xa1 \xc6\xfa\xb4\xf5\xb8\xa6 \xb8\xb8\xb5\xe9 \xbc\xf6 \xbe\xf8\xbd\xc0\xb4\xcf"
+    "\xb4\xd9.\r\n\xb4\xd9\xb8\xa5 \xc6\xfa\xb4\xf5\xb8\xa6 \xbc\xb1\xc5\xc3\xc7\xd8 \xc1\xd6\xbd"
+    "\xca\xbd\xc3\xbf\xc0.\r\n\r\n";
+// 설치하지 못한 항목이 있습니다. / 디스크 공간과 폴더 권한을 확인한 뒤 다시 설치해 주십시오.
+static const char kMissingItems[] =
+    "\xbc\xb3\xc4\xa1\xc7\xcf\xc1\xf6 \xb8\xf8\xc7\xd1 \xc7\xd7\xb8\xf1\xc0\xcc \xc0\xd6\xbd\xc0"
+    "\xb4\xcf\xb4\xd9.\r\n\xb5\xf0\xbd\xba\xc5\xa9 \xb0\xf8\xb0\xa3\xb0\xfa \xc6\xfa\xb4\xf5 "
+    "\xb1\xc7\xc7\xd1\xc0\xbb \xc8\xae\xc0\xce\xc7\xd1 \xb5\xda \xb4\xd9\xbd\xc3 \xbc\xb3\xc4\xa1"
+    "\xc7\xd8 \xc1\xd6\xbd\xca\xbd\xc3\xbf\xc0.\r\n\r\n";
+// 드라이버 파일 ... 개
+static const char kDriverFiles[] = "\xb5\xe5\xb6\xf3\xc0\xcc\xb9\xf6 \xc6\xc4\xc0\xcf ";
+static const char kCount[] = "\xb0\xb3";
+
+// 드라이버 설치 프로그램 (Setup.exe)
+const char kDriverSetupLine[] =
+    "\xb5\xe5\xb6\xf3\xc0\xcc\xb9\xf6 \xbc\xb3\xc4\xa1 \xc7\xc1\xb7\xce\xb1\xd7\xb7\xa5 (Setup.exe)";
+const char kProgramLine[] = "KAVRINTO.exe";
+// 바탕 화면 바로 가기
+const char kShortcutLine[] = "\xb9\xd9\xc5\xc1 \xc8\xad\xb8\xe9 \xb9\xd9\xb7\xce \xb0\xa1\xb1\xe2";
+// 설정 (레지스트리)
+const char kSettingLine[] = "\xbc\xb3\xc1\xa4 (\xb7\xb9\xc1\xf6\xbd\xba\xc6\xae\xb8\xae)";
+
+std::string FolderRefusedText(const std::string& folder)
+{
+    return kFolderRefused + folder;
+}
+
+std::string MissingItemsText(const std::vector<std::string>& lines)
+{
+    std::string text = kMissingItems;
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += (i == 0 ? "" : "\r\n") + lines[i];
+    return text;
+}
+
+std::string DriverFilesLine(int nMissing)
+{
+    return kDriverFiles + std::to_string(nMissing) + kCount;
+}
+
+bool ExpectWarningAndClose(HWND hOwner, const std::string& text)
+{
+    HWND hBox = WaitForMessageBoxOwnedBy(hOwner);
+    if (hBox == NULL)
+    {
+        ADD_FAILURE() << "no message box came";
+        return false;
+    }
+    CMessageBoxView box = ReadMessageBox(hBox);
+    EXPECT_EQ(box.caption, "KAVRINTO");
+    EXPECT_EQ(box.texts, std::vector<std::string>(1, text));
+    EXPECT_EQ(box.buttons, std::vector<int>(1, IDOK)) << "the box offers more than OK";
+    // Which icon it is cannot be read from another process: its handle is the process's own.
+    EXPECT_TRUE(box.bShowsIcon) << "the box shows no icon";
+    if (!ClickButton(hBox, IDOK))
+        return false;
+    if (!WaitUntil([&] { return !::IsWindow(hBox) || !::IsWindowVisible(hBox); }))
+    {
+        ADD_FAILURE() << "the box did not close on OK";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace harness
