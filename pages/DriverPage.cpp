@@ -43,27 +43,32 @@ BOOL CDriverPage::OnInitDialog()
     return TRUE;
 }
 
+// The driver package for the folder that the path field shows. A text too long for a path is not
+// cut into another folder: then nothing is installed.
+static void InstallDriverPackageFromField(CEdit& editDriverPath)
+{
+    char szDriverFolder[MAX_PATH];
+    if (editDriverPath.GetWindowTextLength() >= MAX_PATH)
+        return;
+    // No byte passes for a terminator unless the call wrote it.
+    memset(szDriverFolder, 0xff, sizeof(szDriverFolder));
+    editDriverPath.GetWindowText(szDriverFolder, MAX_PATH);
+    if (!HoldsTerminatedPath(szDriverFolder))
+        return;
+    InstallDriverPackage(szDriverFolder);
+}
+
 // The access page comes on screen first; it reacts once the driver setup program has ended.
 void CDriverPage::OnNext()
 {
     HandOffToPage(this, m_pAccessPage, IDC_DRIVER_NEXT);
+    InstallDriverPackageFromField(m_editDriverPath);
 
-    // The folder as the path field shows it. A text too long for a path is not cut into another
-    // folder: then nothing is installed.
-    char szDriverFolder[MAX_PATH];
-    if (m_editDriverPath.GetWindowTextLength() >= MAX_PATH)
-        return;
-    // No byte passes for a terminator unless the call wrote it.
-    memset(szDriverFolder, 0xff, sizeof(szDriverFolder));
-    m_editDriverPath.GetWindowText(szDriverFolder, MAX_PATH);
-    if (!HoldsTerminatedPath(szDriverFolder))
-        return;
-    InstallDriverPackage(szDriverFolder);
-
-    // Clicks and keys given while the installer waited were meant for the page that was then on
-    // screen, not for the access page that now reacts: the second click of a double-click on
-    // "Next  >>" would otherwise land on the access page's button in the same place.
-    AfxDiscardQueuedInput();
+    // The access page becomes usable only now. Clicks and keys given while the installer waited,
+    // or quickly after, were meant for the page that was on screen before: the second click of a
+    // double-click on "Next  >>" would otherwise land on the access page's button in the same
+    // place.
+    DiscardInputAimedBefore(m_pAccessPage);
 }
 
 void CDriverPage::OnExit()

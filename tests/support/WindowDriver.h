@@ -101,9 +101,15 @@ bool PostAltF4(HWND hWnd);
 // whatever window stands at that place when they are taken from the queue. True when every
 // event was accepted.
 bool RealClicks(HWND hWnd, int nClicks);
+// The same with each click (press and release) intervalMs after the one before, by the clock;
+// 0 gives them in one go, as RealClicks.
+bool RealClickSeries(HWND hWnd, int nClicks, DWORD intervalMs);
 // Key presses for text (letters and digits) as the keyboard gives them, to the window that has
 // the keyboard focus when they are taken from the queue. True when every event was accepted.
 bool RealKeys(const std::string& text);
+// A key held down for heldMs: pressed, pressed again every repeatMs while it stays down (the
+// auto-repeat of a held key, each marked as a repeat by the system) and released.
+bool RealKeyHeld(WORD vk, DWORD heldMs, DWORD repeatMs);
 
 // --- Tree views (sent, not posted: the tree answers at once)
 
@@ -136,5 +142,12 @@ bool FlushQueuedInput(HWND hWnd, DWORD timeoutMs = kWaitMs);
 // the end of the step (the driver page discards the input given while it waited) answers sent
 // messages from there, and would also take what a test posts at that moment.
 bool WaitUntilReady(HWND hWnd, DWORD timeoutMs = kInstallWaitMs);
+// Waits until a page that came on screen through a hand-off takes mouse and keyboard input. Such
+// a page discards clicks and keys for the system's double-click time after it came, or after it
+// became usable at the end of a long step, and for as long again after each input it discarded:
+// this waits until the page is ready (WaitUntilReady, which comes after both) and then for that
+// time from then, or from the harness's last real input when that came later. Nothing is sent
+// to the page beyond WaitUntilReady's probe. A page once seen ready costs only the clock after.
+bool WaitUntilTakesInput(HWND hPage, DWORD timeoutMs = kInstallWaitMs);
 
 }  // namespace harness
