@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 
 #include "afx/afx.h"
@@ -75,6 +76,12 @@ const CExchangeRow kExchangeRows[] = {
 };
 
 #undef KOREAN_FOUR_BYTES
+
+// A failing row is named, not dumped byte by byte.
+void PrintTo(const CExchangeRow& row, std::ostream* pOut)
+{
+    *pOut << row.pszName;
+}
 
 std::string FieldText(HWND hDialog, int nId)
 {

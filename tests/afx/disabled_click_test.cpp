@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <ostream>
+
 #include "afx/afx.h"
 #include "tests/afx/AfxTestDialogs.h"
 #include "tests/support/CaseNames.h"
@@ -55,6 +57,12 @@ const CClickRow kClickRows[] = {
     {"DisabledReportedByTheButton", false, kReportedByButton, 0},
     {"DisabledButtonsCommandWithoutAControl", false, kWithoutControl, 1},
 };
+
+// A failing row is named, not dumped byte by byte.
+void PrintTo(const CClickRow& row, std::ostream* pOut)
+{
+    *pOut << row.pszName;
+}
 
 class DisabledClickTest : public ::testing::TestWithParam<CClickRow>
 {

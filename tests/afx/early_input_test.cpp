@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 
 #include "afx/afx.h"
@@ -136,6 +137,12 @@ const CInputRow kInputRows[] = {
       {WM_KEYDOWN, kChild, 20, 10, 'B', kRepeat, true, true},
       {WM_KEYDOWN, kChild, 20, 20, 'A', kRepeat, true, false}}},
 };
+
+// A failing row is named, not dumped byte by byte.
+void PrintTo(const CInputRow& row, std::ostream* pOut)
+{
+    *pOut << row.pszName;
+}
 
 // An arbitrary start on the message clock, far from its wrap.
 const DWORD kRuleStart = 0x40000000;
@@ -271,4 +278,125 @@ TEST_F(EarlyInputRuleTest, RetrievedInputDoesNothingAndSentMessagesPass)
     ASSERT_TRUE(::PostMessageA(hField, WM_CHAR, 'y', 1));
     HandleWaitingMessages();
     EXPECT_EQ(FieldText(m_page.m_hWnd), "sy");
+}
+
+// What the held-key rule relies on: a key pressed again without being released, as the keyboard's
+// auto-repeat gives it, arrives marked as already down (bit 30), and its first press does not.
+TEST_F(EarlyInputRuleTest, RealAutoRepeatArrivesMarkedAsHeld)
+{
+    HWND hField = ::GetDlgItem(m_page.m_hWnd, IDC_AFX_FIELD);
+    m_page.ShowWindow(SW_SHOW);
+    ::SetForegroundWindow(m_page.m_hWnd);
+    ::SetFocus(hField);
+    ASSERT_EQ(::GetFocus(), hField);
+    HandleWaitingMessages();
+
+    INPUT events[4];
+    memset(events, 0, sizeof(events));
+    for (int i = 0; i < 4; ++i)
+    {
+        events[i].type = INPUT_KEYBOARD;
+        events[i].ki.wVk = 'K';
+        events[i].ki.dwFlags = i == 3 ? KEYEVENTF_KEYUP : 0;
+    }
+    ASSERT_EQ(::SendInput(4, events, sizeof(INPUT)), 4u);
+
+    std::string marks;  // one letter per key message for the field: p(ress), r(epeat), u(p)
+    DWORD dwStart = ::GetTickCount();
+    while (marks.size() < 4 && ::GetTickCount() - dwStart < 10000)
+    {
+        MSG msg;
+        if (!::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            ::MsgWaitForMultipleObjects(0, NULL, FALSE, 100, QS_ALLINPUT);
+            continue;
+        }
+        if (msg.hwnd == hField && msg.message == WM_KEYDOWN && msg.wParam == 'K')
+            marks += (msg.lParam & 0x40000000) ? 'r' : 'p';
+        else if (msg.hwnd == hField && msg.message == WM_KEYUP && msg.wParam == 'K')
+            marks += 'u';
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(marks, "prru");
+}
+
+namespace {
+
+// Takes and handles every message waiting for this thread within a second, with the dialog
+// manager's keyboard handling, as the framework's modal loop does.
+void HandleDialogMessages(HWND hDialog)
+{
+    DWORD dwStart = ::GetTickCount();
+    while (::GetTickCount() - dwStart < 1000)
+    {
+        MSG msg;
+        if (!::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            if (::MsgWaitForMultipleObjects(0, NULL, FALSE, 100, QS_ALLINPUT) == WAIT_TIMEOUT)
+                return;
+            continue;
+        }
+        if (!::IsDialogMessageA(hDialog, &msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+}
+
+// Takes a key press for hWnd from the queue without handling it, waiting for it up to a second.
+bool TakeKeyDown(HWND hWnd)
+{
+    DWORD dwStart = ::GetTickCount();
+    MSG msg;
+    while (!::PeekMessageA(&msg, hWnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
+    {
+        if (::GetTickCount() - dwStart >= 1000)
+            return false;
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 100, QS_KEY);
+    }
+    return true;
+}
+
+INPUT EnterEvent(bool bUp)
+{
+    INPUT event;
+    memset(&event, 0, sizeof(event));
+    event.type = INPUT_KEYBOARD;
+    event.ki.wVk = VK_RETURN;
+    event.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
+    return event;
+}
+
+}  // namespace
+
+// Enter pressed on the window before and held: its auto-repeat does not press the focused default
+// button of the window that came, long after the quiet time; Enter pressed afresh does.
+TEST_F(EarlyInputRuleTest, RealEnterHeldFromBeforeDoesNotPressTheButton)
+{
+    HWND hNext = ::GetDlgItem(m_page.m_hWnd, IDC_AFX_NEXT);
+    m_page.ShowWindow(SW_SHOW);
+    ::SetForegroundWindow(m_page.m_hWnd);
+    // As Tab gives it the focus: the dialog manager makes it the default button.
+    ::SendMessageA(m_page.m_hWnd, WM_NEXTDLGCTL, (WPARAM)hNext, TRUE);
+    ASSERT_EQ(::GetFocus(), hNext);
+    HandleDialogMessages(m_page.m_hWnd);
+
+    // Pressed while no rule holds the page back, but not taken by it: the rule begins with the
+    // key already down, a minute after its quiet time would have ended.
+    INPUT down = EnterEvent(false);
+    ASSERT_EQ(::SendInput(1, &down, sizeof(INPUT)), 1u);
+    ASSERT_TRUE(TakeKeyDown(hNext)) << "the press did not come";
+    AfxDiscardEarlyInput(m_page.m_hWnd, ::GetTickCount() - 60000);
+
+    INPUT held[3] = {EnterEvent(false), EnterEvent(false), EnterEvent(true)};
+    ASSERT_EQ(::SendInput(3, held, sizeof(INPUT)), 3u);
+    HandleDialogMessages(m_page.m_hWnd);
+    EXPECT_EQ(m_page.m_nClicks, 0) << "the held key pressed the button";
+
+    INPUT fresh[2] = {EnterEvent(false), EnterEvent(true)};
+    ASSERT_EQ(::SendInput(2, fresh, sizeof(INPUT)), 2u);
+    HandleDialogMessages(m_page.m_hWnd);
+    EXPECT_EQ(m_page.m_nClicks, 1) << "Enter pressed afresh did not press the button";
 }

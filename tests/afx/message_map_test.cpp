@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 
 #include "afx/afx.h"
@@ -97,6 +98,12 @@ const CDispatchRow kDispatchRows[] = {
     {"CommandNobodyMaps", WM_COMMAND, kUnmappedCommand, 0, false, ""},
     {"QueryDragIcon", WM_QUERYDRAGICON, 0, 0, false, "QueryDragIcon;"},
 };
+
+// A failing row is named, not dumped byte by byte.
+void PrintTo(const CDispatchRow& row, std::ostream* pOut)
+{
+    *pOut << row.pszName;
+}
 
 class MessageMapTest : public ::testing::TestWithParam<CDispatchRow>
 {

@@ -6,6 +6,7 @@
 // in a clean sandbox, walks to its page, gives its input and then looks at the page on screen,
 // the mode stored and how often the driver setup program started; the access page must still
 // take a typed code afterwards. One more test presses "Browse" while its browser is open.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,12 @@ const CQuickInputRow kQuickInputRows[] = {
 };
 
 #undef CLICK_ROWS
+
+// A failing row is named, not dumped byte by byte.
+void PrintTo(const CQuickInputRow& row, std::ostream* pOut)
+{
+    *pOut << row.pszName;
+}
 
 // Each page's forward button, and the button that a deliberate click presses on the page after.
 int ForwardButton(EPage ePage)
