@@ -43,31 +43,28 @@ BOOL CDriverPage::OnInitDialog()
     return TRUE;
 }
 
-// The driver package for the folder that the path field shows. A text too long for a path is not
-// cut into another folder: then nothing is installed.
-static void InstallDriverPackageFromField(CEdit& editDriverPath)
-{
-    char szDriverFolder[MAX_PATH];
-    if (editDriverPath.GetWindowTextLength() >= MAX_PATH)
-        return;
-    // No byte passes for a terminator unless the call wrote it.
-    memset(szDriverFolder, 0xff, sizeof(szDriverFolder));
-    editDriverPath.GetWindowText(szDriverFolder, MAX_PATH);
-    if (!HoldsTerminatedPath(szDriverFolder))
-        return;
-    InstallDriverPackage(szDriverFolder);
-}
-
 // The access page comes on screen first; it reacts once the driver setup program has ended.
 void CDriverPage::OnNext()
 {
     HandOffToPage(this, m_pAccessPage, IDC_DRIVER_NEXT);
-    InstallDriverPackageFromField(m_editDriverPath);
+
+    // The folder as the path field shows it. A text too long for a path is not cut into another
+    // folder: then nothing is installed.
+    char szDriverFolder[MAX_PATH];
+    if (m_editDriverPath.GetWindowTextLength() >= MAX_PATH)
+        return;
+    // No byte passes for a terminator unless the call wrote it.
+    memset(szDriverFolder, 0xff, sizeof(szDriverFolder));
+    m_editDriverPath.GetWindowText(szDriverFolder, MAX_PATH);
+    if (!HoldsTerminatedPath(szDriverFolder))
+        return;
+    InstallDriverPackage(szDriverFolder);
 
     // The access page becomes usable only now. Clicks and keys given while the installer waited,
     // or quickly after, were meant for the page that was on screen before: the second click of a
     // double-click on "Next  >>" would otherwise land on the access page's button in the same
-    // place.
+    // place. (When nothing was installed above, no time passed, and the hand-off's own discard
+    // holds.)
     DiscardInputAimedBefore(m_pAccessPage);
 }
 
