@@ -307,7 +307,8 @@ TEST_F(BrowseAgainTest, OneFolderBrowserAtATime)
     ASSERT_TRUE(WaitForWindowGone(m_installer.Id(), kFolderBrowserCaption));
     EXPECT_TRUE(WaitUntil([&] { return ControlText(hWelcome, kWelcomeFolder) == "D:\\Tools"; }))
         << "the folder field shows \"" << ControlText(hWelcome, kWelcomeFolder) << "\"";
-    EXPECT_TRUE(WaitUntil([&] { return ReadSetting("FilePath").strData == StoredText("D:\\Tools"); }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return ReadSetting("FilePath").strData == StoredText("D:\\Tools"); }));
 
     ASSERT_TRUE(ClickButton(hWelcome, kWelcomeBrowse));
     hBrowser = WaitForVisibleWindow(m_installer.Id(), kFolderBrowserCaption);
