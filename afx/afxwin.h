@@ -9,8 +9,9 @@
 //   class CMyApp : public CWinApp { public: virtual BOOL InitInstance(); };
 //   CMyApp theApp;                        // WinMain (afx/appmain.cpp) runs theApp.InitInstance()
 //
-// Wrappers never destroy their window. GetDlgItem hands out a shared temporary wrapper that is
-// valid until the next GetDlgItem call, which is how the pages use it: GetDlgItem(id)->Op().
+// Wrappers never destroy their window. GetDlgItem gives each call a wrapper of its own, by value:
+//   CWnd wndNext = GetDlgItem(1002);
+//   if (wndNext.m_hWnd != NULL) wndNext.EnableWindow(FALSE);
 #pragma once
 
 #include <windows.h>
@@ -50,8 +51,8 @@ public:
     int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
     void SetWindowText(const char* pszText) { ::SetWindowTextA(m_hWnd, pszText); }
 
-    // The child control nID, or NULL when this window has none.
-    CWnd* GetDlgItem(int nID) const;
+    // A wrapper of the child control nID; its m_hWnd is NULL when this window has none.
+    CWnd GetDlgItem(int nID) const;
 
     // Dialog data exchange: FALSE moves members to controls, TRUE moves controls to members and
     // validates. Returns FALSE when validation failed.
@@ -127,11 +128,6 @@ public:
 
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetInstanceHandle();
-
-// Removes the mouse and keyboard messages (client and non-client) waiting in this thread's queue,
-// for every window of the thread; other messages, posted ones included, stay. For the end of a
-// long blocking step: input given meanwhile was aimed at what was on screen then.
-void AfxDiscardQueuedInput();
 
 // Dialogs here host no ActiveX controls: nothing to enable.
 inline void AfxEnableControlContainer() {}

@@ -102,7 +102,17 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT nMessage, WPARAM wParam, LP
     }
     // Messages before WM_INITDIALOG (WM_SETFONT, ...) find no object yet.
     CDialog* pDlg = (CDialog*)::GetWindowLongPtrA(hWnd, DWLP_USER);
-    return pDlg != NULL ? pDlg->HandleMessage(nMessage, wParam, lParam) : FALSE;
+    if (pDlg == NULL)
+        return FALSE;
+    INT_PTR nResult = pDlg->HandleMessage(nMessage, wParam, lParam);
+    if (nMessage == WM_NCDESTROY)
+    {
+        // The window's last message: the object no longer stands for a window, and nothing
+        // reaches the object through the window any more.
+        ::SetWindowLongPtrA(hWnd, DWLP_USER, 0);
+        pDlg->m_hWnd = NULL;
+    }
+    return nResult;
 }
 
 INT_PTR CDialog::HandleMessage(UINT nMessage, WPARAM wParam, LPARAM lParam)

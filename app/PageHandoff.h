@@ -1,4 +1,14 @@
 // The page hand-off: how a forward button moves the user from the current page to its successor.
+//
+// The whole hand-off is this file and two rules of the framework layer that it relies on:
+// - the disabled-click rule (CDialog::HandleMessage, afx/dialog.cpp): a click reported by a
+//   disabled button does nothing, so the forward button that a hand-off disabled cannot run the
+//   page's work again, however the click came;
+// - the input a page must not take (afx/afxinput.h, afx/input.cpp): input waiting when the
+//   successor comes on screen is discarded (AfxDiscardQueuedInput), and so are the clicks and
+//   keys that reach the successor within the double-click time after it came, or after it became
+//   usable at the end of a long step (AfxDiscardEarlyInput). The forward buttons of the pages
+//   stand in the same place, and such input was aimed at the page that stood there before.
 #pragma once
 
 #include <new>
@@ -11,6 +21,17 @@ template <class TPage>
 BOOL HasHandedOffTo(const TPage* pSuccessor)
 {
     return pSuccessor != NULL && pSuccessor->m_hWnd != NULL;
+}
+
+// The page has just come on screen, or has just become usable after a long step behind its
+// hand-off: input given until now, and quick input that follows it, was meant for the page that
+// stood there before. Nothing is done for a page without a window.
+template <class TPage>
+void DiscardInputAimedBefore(const TPage* pPage)
+{
+    AfxDiscardQueuedInput();
+    if (HasHandedOffTo(pPage))
+        AfxDiscardEarlyInput(pPage->m_hWnd);
 }
 
 // Shows the successor page where pCurrent stands and hides pCurrent. The successor is created
@@ -33,9 +54,16 @@ void HandOffToPage(CDialog* pCurrent, TPage*& pSuccessor, int nIDDisable)
         if (pSuccessor == NULL)
             return;
         if (pSuccessor->Create(pCurrent))
-            pCurrent->GetDlgItem(nIDDisable)->EnableWindow(FALSE);
+        {
+            CWnd wndDisable = pCurrent->GetDlgItem(nIDDisable);
+            if (wndDisable.m_hWnd != NULL)
+                wndDisable.EnableWindow(FALSE);
+        }
         pSuccessor->ShowWindow(SW_SHOW);
     }
     if (HasHandedOffTo(pSuccessor))
+    {
         pCurrent->ShowWindow(SW_HIDE);
+        DiscardInputAimedBefore(pSuccessor);
+    }
 }

@@ -66,10 +66,12 @@ void CDriverPage::OnNext()
     report.nDriverFilesMissing = kDriverPackageItemCount - result.nWholeItems;
     report.bDriverSetupNotStarted = !result.bSetupStarted;
 
-    // Clicks and keys given while the installer waited were meant for the page that was then on
-    // screen, not for the access page that now reacts: the second click of a double-click on
-    // "Next  >>" would otherwise land on the access page's button in the same place.
-    AfxDiscardQueuedInput();
+    // The access page becomes usable only now. Clicks and keys given while the installer waited,
+    // or quickly after, were meant for the page that was on screen before: the second click of a
+    // double-click on "Next  >>" would otherwise land on the access page's button in the same
+    // place. (When nothing was installed above, no time passed, and the hand-off's own discard
+    // holds.)
+    DiscardInputAimedBefore(m_pAccessPage);
 }
 
 void CDriverPage::OnExit()

@@ -54,7 +54,7 @@ BEGIN_MESSAGE_MAP(CWelcomePage, CDialog)
 END_MESSAGE_MAP()
 
 CWelcomePage::CWelcomePage(CWnd* pParent)
-    : CDialog(IDD_WELCOME, pParent), m_pDriverPage(NULL)
+    : CDialog(IDD_WELCOME, pParent), m_pDriverPage(NULL), m_bBrowserOpen(FALSE)
 {
     m_hIcon = ::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
 }
@@ -125,9 +125,15 @@ void CWelcomePage::OnExit()
 // the run's install folder is fixed, and a browser that closes later changes nothing.
 void CWelcomePage::OnBrowse()
 {
+    // The browser's own loop goes on serving this page: "Browse" pressed again meanwhile would
+    // open a second browser on top of the first.
+    if (m_bBrowserOpen)
+        return;
     char szPath[MAX_PATH];
     memset(szPath, 0, sizeof(szPath));
+    m_bBrowserOpen = TRUE;
     BrowseInstallFolder(NULL, szPath);
+    m_bBrowserOpen = FALSE;
     if (HasHandedOffTo(m_pDriverPage))
         return;
     WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, szPath);

@@ -16,6 +16,7 @@ public:
     CString m_strInfo;
     CString m_strPath;
     HICON m_hIcon;
+    BOOL m_bBrowserOpen;  // while "Browse" waits for its folder browser
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);

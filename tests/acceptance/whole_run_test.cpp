@@ -198,6 +198,7 @@ protected:
 
         if (mode.bDeveloper)
         {
+            ASSERT_TRUE(WaitUntilTakesInput(hAccess));
             ASSERT_TRUE(TypeText(Control(hAccess, kAccessCodeField), kAccessCode));
             ASSERT_TRUE(FlushPostedMessages(hAccess));
             ASSERT_TRUE(ClickButton(hAccess, kAccessIdentify));

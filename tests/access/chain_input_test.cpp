@@ -15,9 +15,11 @@ TEST_P(ChainInputTest, KeysAndCloseRequestsChangeNothingOnAccessAndCompletionPag
 {
     const CRoute& route = *GetParam();
     HWND hAccess = ReachAccessPage();
+    ASSERT_TRUE(WaitUntilTakesInput(hAccess));
     ExpectKeysAndCloseRequestsChangeNothing(m_installer, hAccess, kAccessCodeField);
     ASSERT_TRUE(TypeCode(hAccess, AccessCode()));
     HWND hDone = Choose(hAccess, route);
+    ASSERT_TRUE(WaitUntilTakesInput(hDone));
     ExpectKeysAndCloseRequestsChangeNothing(m_installer, hDone, route.nMessageField);
     ExpectExitEndsRun(hDone, route.nExitButton);
 }

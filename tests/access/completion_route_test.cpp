@@ -27,6 +27,7 @@ bool HasStaticText(HWND hPage, const std::string& text)
 // offer, and waits until the page has handled all of it.
 void TryToEdit(HWND hPage, HWND hField)
 {
+    ASSERT_TRUE(WaitUntilTakesInput(hPage));
     ASSERT_TRUE(::PostMessageA(hField, EM_SETSEL, 0, -1));
     ASSERT_TRUE(TypeText(hField, "typed"));
     ASSERT_TRUE(::PostMessageA(hField, WM_CHAR, VK_BACK, 1));

@@ -416,7 +416,7 @@ TEST_P(DriverInstallQueuedInputTest, IsDiscardedAndTheAccessPageStillWaitsForACh
 {
     HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment(NULL));
     ASSERT_TRUE(hDriver != NULL);
-    ASSERT_TRUE(WaitUntilResponsive(hDriver));
+    ASSERT_TRUE(WaitUntilTakesInput(hDriver));
     m_strDriverField = ControlText(hDriver, kDriverPath);
     m_nPressTime = SystemTimeNow();
     ASSERT_TRUE(GiveInput(hDriver));

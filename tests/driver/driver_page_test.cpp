@@ -121,6 +121,7 @@ TEST_F(DriverPageTest, PathFieldCanBeSelectedButNotChanged)
     HWND hField = Control(m_hDriver, kDriverPath);
     EXPECT_NE(Style(hField) & ES_READONLY, 0u);
 
+    ASSERT_TRUE(WaitUntilTakesInput(m_hDriver));
     ASSERT_TRUE(FocusControl(m_hDriver, kDriverPath));
     ASSERT_TRUE(ReplaceText(hField, "D:\\Elsewhere"));
     ASSERT_TRUE(TypeText(hField, "\b\b\bX"));
@@ -142,6 +143,7 @@ TEST_F(DriverPageTest, KeysAndCloseRequestsLeaveThePageAsItWas)
 {
     StartAtDefaultDriverPage();
     RECT rectBefore = WindowRect(m_hDriver);
+    ASSERT_TRUE(WaitUntilTakesInput(m_hDriver));
 
     ExpectKeysAndCloseRequestsChangeNothing(m_installer, m_hDriver, kDriverPath,
                                             [&] { ExpectUntouchedDriverPage(rectBefore); });

@@ -244,6 +244,7 @@ bool WalkDeveloperRun()
         return false;
 
     HWND hCode = Control(hAccess, kAccessCodeField);
+    WaitUntilTakesInput(hAccess);
     TypeText(hCode, WrongCode());
     FlushPostedMessages(hAccess);
     ClickButton(hAccess, kAccessIdentify);

@@ -73,8 +73,8 @@ HWND ChainTest::ReachAccessPage(const std::string* pFolderText)
 
 bool ChainTest::TypeCode(HWND hAccess, const std::string& text)
 {
-    return ReplaceText(Control(hAccess, kAccessCodeField), text) &&
-           FlushPostedMessages(hAccess);
+    return WaitUntilTakesInput(hAccess) &&
+           ReplaceText(Control(hAccess, kAccessCodeField), text) && FlushPostedMessages(hAccess);
 }
 
 HWND ChainTest::Choose(HWND hAccess, const CRoute& route)

@@ -61,7 +61,8 @@ protected:
     // All of the above.
     HWND ReachAccessPage(const std::string* pFolderText = NULL);
 
-    // Types text over the code field and waits until every character has been handled.
+    // Types text over the code field, once the page takes input, and waits until every
+    // character has been handled.
     bool TypeCode(HWND hAccess, const std::string& text);
     // Presses the route's button on the access page and waits for its completion page, visible
     // and handling messages; NULL (and a recorded failure) when it does not come.

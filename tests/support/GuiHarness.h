@@ -20,10 +20,11 @@
 //   }
 //
 // Waiting. Nothing here sleeps for a fixed time: WaitUntil(condition, ms) polls every 50 ms and
-// says whether the condition came true in time. kWaitMs (30 s) is the bound for a window or a
-// value to appear; kInstallWaitMs (120 s) the one for an installation step (the driver package,
-// the main program), which keeps the page busy: WaitUntilResponsive waits until the page answers
-// again, WaitUntilReady until it is back in its message loop.
+// says whether the condition came true in time; WaitForClock waits for a time on the clock.
+// kWaitMs (30 s) is the bound for a window or a value to appear; kInstallWaitMs (120 s) the one
+// for an installation step (the driver package, the main program), which keeps the page busy:
+// WaitUntilResponsive waits until the page answers again, WaitUntilReady until it is back in its
+// message loop, WaitUntilTakesInput until a page just handed over to takes clicks and keys.
 //
 // Sandbox (Sandbox.h). ResetSandbox() ends every installer and driver-setup process that the
 // harness started (also those left by an earlier run), deletes HKCU\Software\Velmora, the folders
@@ -64,14 +65,18 @@
 //   the focused control or any window), PostCommand (WM_COMMAND IDOK / IDCANCEL / ...),
 //   RequestClose (WM_SYSCOMMAND SC_CLOSE), PostCloseMessage (WM_CLOSE), PostAltF4,
 //   FocusControl (WM_NEXTDLGCTL, as Tab). Real input through the system's queue (SendInput):
-//   RealClicks (quick left clicks in the middle of a window), RealClickAt and RealDrag (at points
-//   of the screen: a title bar, a frame), RealKeys (letters and digits), RealKey (one key, a
-//   modifier held: Tab, Shift+Tab, Space, Enter, Esc, Alt+F4, arrows), WaitUntilForeground (real
-//   keys reach the foreground window), EditSelection (EM_GETSEL). Tree views: TreeRoot /
-//   TreeFirstChild / TreeNextSibling / TreeSelection, ExpandTreeItem, SelectTreeItem (sent; the
-//   tree answers at once). The folder browser (FolderBrowser.h): kFolderBrowserCaption,
-//   PickFolderInBrowser (walks its tree to a folder, as a user clicks), EndBrowsing (a pick and
-//   OK, or Cancel).
+//   RealClicks (quick left clicks in the middle of a window), RealClickSeries (clicks paced by
+//   the clock), RealClickAt and RealDrag (at points of the screen: a title bar, a frame), RealKeys
+//   (letters and digits), RealKey (one key, a modifier held: Tab, Shift+Tab, Space, Enter, Esc,
+//   Alt+F4, arrows), RealKeyHeld (a key held down with its auto-repeat), WaitUntilForeground (real
+//   keys reach the foreground window), EditSelection (EM_GETSEL). A page that came on screen
+//   through a hand-off discards clicks and keys, posted or real, for the system's double-click
+//   time: WaitUntilTakesInput(page) before giving it any (BM_CLICK, WM_COMMAND and the other
+//   messages sent or posted to a window are not input and need no wait).
+//   Tree views: TreeRoot / TreeFirstChild / TreeNextSibling / TreeSelection, ExpandTreeItem,
+//   SelectTreeItem (sent; the tree answers at once). The folder browser (FolderBrowser.h):
+//   kFolderBrowserCaption, PickFolderInBrowser (walks its tree to a folder, as a user clicks),
+//   EndBrowsing (a pick and OK, or Cancel).
 //   Message boxes (MessageBox.h): WaitForMessageBoxOwnedBy(owner), ReadMessageBox (owner,
 //   caption, texts, buttons, whether it shows an icon). The installer's two warnings
 //   (SetupWarnings.h): FolderRefusedText, MissingItemsText with its lines, ExpectWarningAndClose.

@@ -2,7 +2,7 @@
 
 namespace harness {
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs)
 {
     DWORD dwStart = ::GetTickCount();
     for (;;)
@@ -12,8 +12,13 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs)
         if (::GetTickCount() - dwStart >= timeoutMs)
             return condition();
         // The one sleep of the harness: the poll interval of a wait for a condition.
-        ::Sleep(kPollMs);
+        ::Sleep(pollMs);
     }
+}
+
+void WaitForClock(DWORD dwStart, DWORD elapsedMs)
+{
+    WaitUntil([&] { return ::GetTickCount() - dwStart >= elapsedMs; }, elapsedMs + kWaitMs, 1);
 }
 
 bool WaitForDoubleClickTimeSince(DWORD dwTick)

@@ -26,8 +26,14 @@ const DWORD kPollMs = 50;
 // on the clock, with a margin for the clock's granularity, not a sleep of a guessed length.
 bool WaitForDoubleClickTimeSince(DWORD dwTick);
 
-// Tests condition at once and then every kPollMs until it is true or timeoutMs have passed.
+// Tests condition at once and then every pollMs until it is true or timeoutMs have passed.
 // True when the condition came true in time.
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kWaitMs);
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kWaitMs,
+               DWORD pollMs = kPollMs);
+
+// Waits until elapsedMs have passed on the system's clock since dwStart (a GetTickCount value),
+// to the millisecond: for input paced as a user gives it, and for a time that the installer
+// counts itself. A condition on time, never a pause for something else to happen.
+void WaitForClock(DWORD dwStart, DWORD elapsedMs);
 
 }  // namespace harness

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <map>
+
 namespace harness {
 
 namespace {
@@ -311,7 +313,57 @@ bool PostAltF4(HWND hWnd)
            ::PostMessageA(hWnd, WM_SYSKEYUP, VK_F4, lUp);
 }
 
+namespace {
+
+// When the harness last gave real input: a page may count its quiet time from there.
+DWORD s_dwLastRealInput;
+bool s_bRealInputGiven;
+
+bool SendEvents(std::vector<INPUT>& events)
+{
+    bool bSent = events.empty() ||
+                 ::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)) == events.size();
+    s_dwLastRealInput = ::GetTickCount();
+    s_bRealInputGiven = true;
+    return bSent;
+}
+
+// A press and a release of the left button at the pixel point.
+std::vector<INPUT> ClickEvents(POINT point, int nClicks)
+{
+    int cxScreen = ::GetSystemMetrics(SM_CXSCREEN);
+    int cyScreen = ::GetSystemMetrics(SM_CYSCREEN);
+    std::vector<INPUT> events(2 * nClicks);
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        memset(&events[i], 0, sizeof(events[i]));
+        events[i].type = INPUT_MOUSE;
+        events[i].mi.dx = NormalizedCoordinate(point.x, cxScreen);
+        events[i].mi.dy = NormalizedCoordinate(point.y, cyScreen);
+        events[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE |
+                               (i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+    }
+    return events;
+}
+
+INPUT KeyEvent(WORD vk, bool bUp)
+{
+    INPUT event;
+    memset(&event, 0, sizeof(event));
+    event.type = INPUT_KEYBOARD;
+    event.ki.wVk = vk;
+    event.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
+    return event;
+}
+
+}  // namespace
+
 bool RealClicks(HWND hWnd, int nClicks)
+{
+    return RealClickSeries(hWnd, nClicks, 0);
+}
+
+bool RealClickSeries(HWND hWnd, int nClicks, DWORD intervalMs)
 {
     RECT rect = WindowRect(hWnd);
     POINT middle = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
@@ -329,22 +381,22 @@ bool RealClicks(HWND hWnd, int nClicks)
     // put the pointer back where it was after the wait above: pointer motion that the X display
     // reported before the move (a page just mapped under the pointer's old place) is taken only
     // afterwards. A button event without a place would land on whatever stands there.
-    int cxScreen = ::GetSystemMetrics(SM_CXSCREEN);
-    int cyScreen = ::GetSystemMetrics(SM_CYSCREEN);
-    if (cxScreen <= 0 || cyScreen <= 0)
+    if (::GetSystemMetrics(SM_CXSCREEN) <= 0 || ::GetSystemMetrics(SM_CYSCREEN) <= 0)
         return false;
-    std::vector<INPUT> events(2 * nClicks);
-    for (size_t i = 0; i < events.size(); ++i)
+    if (intervalMs == 0)
     {
-        memset(&events[i], 0, sizeof(events[i]));
-        events[i].type = INPUT_MOUSE;
-        events[i].mi.dx = NormalizedCoordinate(middle.x, cxScreen);
-        events[i].mi.dy = NormalizedCoordinate(middle.y, cyScreen);
-        events[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE |
-                               (i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+        std::vector<INPUT> events = ClickEvents(middle, nClicks);
+        return SendEvents(events);
     }
-    return events.empty() ||
-           ::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)) == events.size();
+    bool bSent = true;
+    DWORD dwFirst = ::GetTickCount();
+    for (int i = 0; i < nClicks; ++i)
+    {
+        WaitForClock(dwFirst, i * intervalMs);
+        std::vector<INPUT> events = ClickEvents(middle, 1);
+        bSent = SendEvents(events) && bSent;
+    }
+    return bSent;
 }
 
 static INPUT MouseEvent(POINT at, DWORD dwButtonFlags)
@@ -401,18 +453,25 @@ bool RealKeys(const std::string& text)
         SHORT vk = ::VkKeyScanA(text[i]);
         if (vk == -1 || (vk & 0xFF00) != 0)
             return false;  // a key that needs Shift or another modifier
-        for (int nUp = 0; nUp < 2; ++nUp)
-        {
-            INPUT event;
-            memset(&event, 0, sizeof(event));
-            event.type = INPUT_KEYBOARD;
-            event.ki.wVk = (WORD)(vk & 0xFF);
-            event.ki.dwFlags = nUp ? KEYEVENTF_KEYUP : 0;
-            events.push_back(event);
-        }
+        events.push_back(KeyEvent((WORD)(vk & 0xFF), false));
+        events.push_back(KeyEvent((WORD)(vk & 0xFF), true));
     }
-    return events.empty() ||
-           ::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)) == events.size();
+    return SendEvents(events);
+}
+
+bool RealKeyHeld(WORD vk, DWORD heldMs, DWORD repeatMs)
+{
+    DWORD dwDown = ::GetTickCount();
+    std::vector<INPUT> events(1, KeyEvent(vk, false));
+    bool bSent = SendEvents(events);
+    for (DWORD elapsed = repeatMs; repeatMs != 0 && elapsed < heldMs; elapsed += repeatMs)
+    {
+        WaitForClock(dwDown, elapsed);
+        bSent = SendEvents(events) && bSent;  // the key's state stays down: an auto-repeat
+    }
+    WaitForClock(dwDown, heldMs);
+    events[0] = KeyEvent(vk, true);
+    return SendEvents(events) && bSent;
 }
 
 static bool IsExtendedKey(WORD vk)
@@ -541,6 +600,26 @@ bool FlushQueuedInput(HWND hWnd, DWORD timeoutMs)
 bool WaitUntilReady(HWND hWnd, DWORD timeoutMs)
 {
     return WaitUntilResponsive(hWnd, timeoutMs) && FlushQueuedInput(hWnd);
+}
+
+bool WaitUntilTakesInput(HWND hPage, DWORD timeoutMs)
+{
+    // When each page was first seen back in its loop: its quiet time began before that.
+    static std::map<HWND, DWORD> s_readyAt;
+    std::map<HWND, DWORD>::iterator ready = s_readyAt.find(hPage);
+    if (ready == s_readyAt.end())
+    {
+        if (!WaitUntilReady(hPage, timeoutMs))
+            return false;
+        ready = s_readyAt.insert(std::make_pair(hPage, ::GetTickCount())).first;
+    }
+    // The installer's clock and this process's are one; the slack covers their granularity.
+    const DWORD kClockSlackMs = 100;
+    DWORD dwQuietFrom = ready->second;
+    if (s_bRealInputGiven && (LONG)(s_dwLastRealInput - dwQuietFrom) > 0)
+        dwQuietFrom = s_dwLastRealInput;
+    WaitForClock(dwQuietFrom, ::GetDoubleClickTime() + kClockSlackMs);
+    return true;
 }
 
 }  // namespace harness

@@ -104,6 +104,9 @@ bool PostAltF4(HWND hWnd);
 // whatever window stands at that place when they are taken from the queue. True when every
 // event was accepted.
 bool RealClicks(HWND hWnd, int nClicks);
+// The same with each click (press and release) intervalMs after the one before, by the clock;
+// 0 gives them in one go, as RealClicks.
+bool RealClickSeries(HWND hWnd, int nClicks, DWORD intervalMs);
 // A left click at a point of the screen, and a left-button drag from one point to another
 // (pressed at from, moved there in ten steps, released at to), as the mouse gives them: the
 // pointer is put at the first point before anything is pressed. Where they land is up to the
@@ -117,6 +120,9 @@ bool RealKeys(const std::string& text);
 // around it unless it is 0, as the keyboard gives it: press, press, release, release. Arrow,
 // Home, End and the other keys of the extended set carry their extended-key flag.
 bool RealKey(WORD vk, WORD modifier = 0);
+// A key held down for heldMs: pressed, pressed again every repeatMs while it stays down (the
+// auto-repeat of a held key, each marked as a repeat by the system) and released.
+bool RealKeyHeld(WORD vk, DWORD heldMs, DWORD repeatMs);
 // Waits until hWnd is the foreground window, the one that real keys reach.
 bool WaitUntilForeground(HWND hWnd, DWORD timeoutMs = kWaitMs);
 
@@ -151,5 +157,12 @@ bool FlushQueuedInput(HWND hWnd, DWORD timeoutMs = kWaitMs);
 // the end of the step (the driver page discards the input given while it waited) answers sent
 // messages from there, and would also take what a test posts at that moment.
 bool WaitUntilReady(HWND hWnd, DWORD timeoutMs = kInstallWaitMs);
+// Waits until a page that came on screen through a hand-off takes mouse and keyboard input. Such
+// a page discards clicks and keys for the system's double-click time after it came, or after it
+// became usable at the end of a long step, and for as long again after each input it discarded:
+// this waits until the page is ready (WaitUntilReady, which comes after both) and then for that
+// time from then, or from the harness's last real input when that came later. Nothing is sent
+// to the page beyond WaitUntilReady's probe. A page once seen ready costs only the clock after.
+bool WaitUntilTakesInput(HWND hPage, DWORD timeoutMs = kInstallWaitMs);
 
 }  // namespace harness

@@ -1,0 +1,402 @@
+// The input that a window just come on screen must not take (AfxDiscardEarlyInput): the rule
+// message by message, with times of its own (AfxIsEarlyInput), and then through the thread's
+// real message retrieval, where discarded input does nothing and sent messages pass.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <ostream>
+#include <string>
+
+#include "afx/afx.h"
+#include "tests/afx/AfxTestDialogs.h"
+#include "tests/support/CaseNames.h"
+
+namespace {
+
+class CInputDialog : public CDialog
+{
+public:
+    CInputDialog() : CDialog(IDD_AFX_TEST), m_nClicks(0) {}
+
+    int m_nClicks;
+
+protected:
+    virtual void OnOK() {}
+    virtual void OnCancel() {}
+    afx_msg void OnNext() { ++m_nClicks; }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CInputDialog, CDialog)
+    ON_BN_CLICKED(IDC_AFX_NEXT, &CInputDialog::OnNext)
+END_MESSAGE_MAP()
+
+enum ETarget
+{
+    kPage,   // the window the rule is for
+    kChild,  // a control inside it
+    kOther,  // another top-level window
+};
+
+// lParam of key messages: one press; bit 30, the key was down before (a repeat, or a release);
+// bit 31, a release; bit 29, Alt held.
+const LPARAM kFresh = 1;
+const LPARAM kRepeat = 0x40000001;
+const LPARAM kRelease = (LPARAM)0xC0000001;
+const LPARAM kAltFresh = 0x20000001;
+
+struct CInputStep
+{
+    UINT nMessage;  // 0 ends a row
+    ETarget eTarget;
+    int nTenths;    // the message's time: this many tenths of the double-click time after the
+    int nExtraMs;   // rule began, and this many milliseconds more
+    WPARAM wParam;
+    LPARAM lParam;
+    bool bRemoved;  // taken from the queue (else only looked at)
+    bool bDiscarded;
+};
+
+struct CInputRow
+{
+    const char* pszName;
+    CInputStep steps[7];
+};
+
+const CInputRow kInputRows[] = {
+    {"ClickRightAfterTheWindowCame",
+     {{WM_LBUTTONDOWN, kChild, 0, 10, 0, 0, true, true},
+      {WM_LBUTTONUP, kChild, 0, 20, 0, 0, true, true}}},
+    {"ClickJustBeforeTheTimeIsOver", {{WM_LBUTTONDOWN, kChild, 10, -1, 0, 0, true, true}}},
+    {"ClickOnceTheTimeIsOver",
+     {{WM_LBUTTONDOWN, kChild, 10, 0, 0, 0, true, false},
+      {WM_LBUTTONUP, kChild, 10, 5, 0, 0, true, false}}},
+    // Given before the window came and still waiting: discarded, without prolonging anything.
+    {"ClickGivenBeforeTheWindowCame",
+     {{WM_LBUTTONDOWN, kChild, 0, -100, 0, 0, true, true},
+      {WM_LBUTTONDOWN, kChild, 10, 0, 0, 0, true, false}}},
+    {"EveryButtonInTheClientAndNonClientArea",
+     {{WM_RBUTTONDOWN, kChild, 1, 0, 0, 0, true, true},
+      {WM_MBUTTONUP, kChild, 1, 0, 0, 0, true, true},
+      {WM_LBUTTONDBLCLK, kChild, 1, 0, 0, 0, true, true},
+      {WM_XBUTTONDOWN, kChild, 1, 0, MAKEWPARAM(0, XBUTTON1), 0, true, true},
+      {WM_NCLBUTTONDOWN, kPage, 1, 0, HTCAPTION, 0, true, true},
+      {WM_NCRBUTTONUP, kPage, 1, 0, HTCAPTION, 0, true, true},
+      {WM_LBUTTONDOWN, kPage, 1, 0, 0, 0, true, true}}},
+    {"PointerMotionAndTheWheelPass",
+     {{WM_MOUSEMOVE, kChild, 1, 0, 0, 0, true, false},
+      {WM_NCMOUSEMOVE, kPage, 1, 0, HTCAPTION, 0, true, false},
+      {WM_MOUSEWHEEL, kChild, 1, 0, MAKEWPARAM(0, WHEEL_DELTA), 0, true, false}}},
+    {"OtherWindowsTakeTheirInput",
+     {{WM_LBUTTONDOWN, kOther, 1, 0, 0, 0, true, false},
+      {WM_KEYDOWN, kOther, 1, 0, VK_RETURN, kRepeat, true, false},
+      {WM_CHAR, kOther, 1, 0, 'x', kFresh, true, false}}},
+    {"KeysAndCharacters",
+     {{WM_KEYDOWN, kChild, 1, 0, VK_RETURN, kFresh, true, true},
+      {WM_CHAR, kChild, 1, 0, '\r', kFresh, true, true},
+      {WM_KEYUP, kChild, 1, 0, VK_RETURN, kRelease, true, true},
+      {WM_SYSKEYDOWN, kPage, 1, 0, VK_F4, kAltFresh, true, true},
+      {WM_SYSCHAR, kPage, 1, 0, 'x', kAltFresh, true, true}}},
+    // A triple-click that began on the window before: each click comes within the double-click
+    // time of the one before, so the series goes on past the window's own quiet time.
+    {"QuickSeriesIsDiscardedWhole",
+     {{WM_LBUTTONDOWN, kChild, 6, 0, 0, 0, true, true},
+      {WM_LBUTTONDOWN, kChild, 12, 0, 0, 0, true, true},
+      {WM_LBUTTONDOWN, kChild, 18, 0, 0, 0, true, true},
+      {WM_LBUTTONDOWN, kChild, 28, -1, 0, 0, true, true},
+      {WM_LBUTTONDOWN, kChild, 38, 0, 0, 0, true, false}}},
+    {"LookingWithoutTakingProlongsNothing",
+     {{WM_LBUTTONDOWN, kChild, 6, 0, 0, 0, false, true},
+      {WM_LBUTTONDOWN, kChild, 12, 0, 0, 0, true, false}}},
+    // A key held since before the window came: its auto-repeat and its release never act, long
+    // after the quiet time; pressed afresh, it works.
+    {"KeyHeldFromBeforeUntilReleased",
+     {{WM_KEYDOWN, kChild, 20, 0, VK_RETURN, kRepeat, true, true},
+      {WM_KEYDOWN, kChild, 30, 0, VK_RETURN, kRepeat, true, true},
+      {WM_KEYUP, kChild, 31, 0, VK_RETURN, kRelease, true, true},
+      {WM_KEYDOWN, kChild, 40, 0, VK_RETURN, kFresh, true, false},
+      {WM_KEYDOWN, kChild, 41, 0, VK_RETURN, kRepeat, true, false},
+      {WM_KEYUP, kChild, 42, 0, VK_RETURN, kRelease, true, false}}},
+    {"KeyPressedEarlyStaysDiscardedWhileHeld",
+     {{WM_KEYDOWN, kChild, 1, 0, VK_RETURN, kFresh, true, true},
+      {WM_KEYDOWN, kChild, 20, 0, VK_RETURN, kRepeat, true, true},
+      {WM_KEYUP, kChild, 30, 0, VK_RETURN, kRelease, true, true},
+      {WM_KEYDOWN, kChild, 40, 0, VK_RETURN, kFresh, true, false}}},
+    {"KeyPressedOnceTheTimeIsOver",
+     {{WM_KEYDOWN, kChild, 10, 0, VK_SPACE, kFresh, true, false},
+      {WM_CHAR, kChild, 10, 0, ' ', kFresh, true, false},
+      {WM_KEYDOWN, kChild, 10, 33, VK_SPACE, kRepeat, true, false},
+      {WM_KEYUP, kChild, 10, 50, VK_SPACE, kRelease, true, false}}},
+    {"SystemKeyHeldFromBefore",
+     {{WM_SYSKEYDOWN, kPage, 20, 0, VK_F4, kAltFresh | kRepeat, true, true},
+      {WM_SYSKEYUP, kPage, 21, 0, VK_F4, kAltFresh | kRelease, true, true}}},
+    {"OtherKeyHeldWhileOneIsPressedAfresh",
+     {{WM_KEYDOWN, kChild, 20, 0, 'A', kFresh, true, false},
+      {WM_KEYDOWN, kChild, 20, 10, 'B', kRepeat, true, true},
+      {WM_KEYDOWN, kChild, 20, 20, 'A', kRepeat, true, false}}},
+};
+
+// A failing row is named, not dumped byte by byte.
+void PrintTo(const CInputRow& row, std::ostream* pOut)
+{
+    *pOut << row.pszName;
+}
+
+// An arbitrary start on the message clock, far from its wrap.
+const DWORD kRuleStart = 0x40000000;
+
+class EarlyInputRuleTest : public ::testing::TestWithParam<CInputRow>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_page.Create(IDD_AFX_TEST, NULL));
+        ASSERT_TRUE(m_other.Create(IDD_AFX_TEST, NULL));
+    }
+    void TearDown() override
+    {
+        AfxDiscardEarlyInput(NULL);
+        ::DestroyWindow(m_page.m_hWnd);
+        ::DestroyWindow(m_other.m_hWnd);
+    }
+
+    HWND Target(ETarget eTarget)
+    {
+        switch (eTarget)
+        {
+        case kPage:
+            return m_page.m_hWnd;
+        case kChild:
+            return ::GetDlgItem(m_page.m_hWnd, IDC_AFX_NEXT);
+        case kOther:
+            return m_other.m_hWnd;
+        }
+        return NULL;
+    }
+
+    CInputDialog m_page;
+    CInputDialog m_other;
+};
+
+}  // namespace
+
+TEST_P(EarlyInputRuleTest, DiscardsWhatWasAimedAtTheWindowBefore)
+{
+    const DWORD dwDoubleClick = ::GetDoubleClickTime();
+    AfxDiscardEarlyInput(m_page.m_hWnd, kRuleStart);
+    const CInputRow& row = GetParam();
+    for (size_t i = 0; i < sizeof(row.steps) / sizeof(row.steps[0]); ++i)
+    {
+        const CInputStep& step = row.steps[i];
+        if (step.nMessage == 0)
+            break;
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        MSG msg;
+        memset(&msg, 0, sizeof(msg));
+        msg.hwnd = Target(step.eTarget);
+        msg.message = step.nMessage;
+        msg.wParam = step.wParam;
+        msg.lParam = step.lParam;
+        msg.time = kRuleStart + dwDoubleClick * step.nTenths / 10 + step.nExtraMs;
+        EXPECT_EQ(AfxIsEarlyInput(&msg, step.bRemoved) != 0, step.bDiscarded);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, EarlyInputRuleTest, ::testing::ValuesIn(kInputRows),
+                         harness::CaseName());
+
+TEST_F(EarlyInputRuleTest, EndsWhenNoWindowIsGivenAndMovesToANewWindow)
+{
+    MSG msg;
+    memset(&msg, 0, sizeof(msg));
+    msg.message = WM_LBUTTONDOWN;
+    msg.time = kRuleStart + 10;
+
+    AfxDiscardEarlyInput(m_page.m_hWnd, kRuleStart);
+    msg.hwnd = m_page.m_hWnd;
+    EXPECT_TRUE(AfxIsEarlyInput(&msg, TRUE));
+    AfxDiscardEarlyInput(m_other.m_hWnd, kRuleStart);
+    EXPECT_FALSE(AfxIsEarlyInput(&msg, TRUE)) << "the window before is still held back";
+    msg.hwnd = m_other.m_hWnd;
+    EXPECT_TRUE(AfxIsEarlyInput(&msg, TRUE));
+    AfxDiscardEarlyInput(NULL);
+    EXPECT_FALSE(AfxIsEarlyInput(&msg, TRUE));
+}
+
+namespace {
+
+// Takes and handles every message waiting for this thread, as a message loop does.
+void HandleWaitingMessages()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+    {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+std::string FieldText(HWND hDialog)
+{
+    char szText[64];
+    int cch = ::GetDlgItemTextA(hDialog, IDC_AFX_FIELD, szText, sizeof(szText));
+    return std::string(szText, cch > 0 ? cch : 0);
+}
+
+}  // namespace
+
+// Through the thread's own message retrieval: a posted character is input and is discarded while
+// the rule holds, and taken once its time is over; sent messages are not input.
+TEST_F(EarlyInputRuleTest, RetrievedInputDoesNothingAndSentMessagesPass)
+{
+    HWND hField = ::GetDlgItem(m_page.m_hWnd, IDC_AFX_FIELD);
+    HWND hNext = ::GetDlgItem(m_page.m_hWnd, IDC_AFX_NEXT);
+    HandleWaitingMessages();
+
+    // The quiet time lies a minute ahead: everything given now is early.
+    AfxDiscardEarlyInput(m_page.m_hWnd, ::GetTickCount() + 60000);
+    ASSERT_TRUE(::PostMessageA(hField, WM_CHAR, 'x', 1));
+    ASSERT_TRUE(::PostMessageA(hNext, WM_KEYDOWN, VK_SPACE, kFresh));
+    ASSERT_TRUE(::PostMessageA(hNext, WM_KEYUP, VK_SPACE, kRelease));
+    HandleWaitingMessages();
+    EXPECT_EQ(FieldText(m_page.m_hWnd), "");
+    EXPECT_EQ(m_page.m_nClicks, 0);
+    // The other window of the thread takes its input.
+    ASSERT_TRUE(::PostMessageA(::GetDlgItem(m_other.m_hWnd, IDC_AFX_FIELD), WM_CHAR, 'o', 1));
+    HandleWaitingMessages();
+    EXPECT_EQ(FieldText(m_other.m_hWnd), "o");
+
+    ::SendMessageA(hField, WM_CHAR, 's', 1);
+    ::SendMessageA(hNext, BM_CLICK, 0, 0);
+    EXPECT_EQ(FieldText(m_page.m_hWnd), "s");
+    EXPECT_EQ(m_page.m_nClicks, 1);
+
+    // The quiet time ended a minute ago.
+    AfxDiscardEarlyInput(m_page.m_hWnd, ::GetTickCount() - 60000);
+    ASSERT_TRUE(::PostMessageA(hField, WM_CHAR, 'y', 1));
+    HandleWaitingMessages();
+    EXPECT_EQ(FieldText(m_page.m_hWnd), "sy");
+}
+
+// What the held-key rule relies on: a key pressed again without being released, as the keyboard's
+// auto-repeat gives it, arrives marked as already down (bit 30), and its first press does not.
+TEST_F(EarlyInputRuleTest, RealAutoRepeatArrivesMarkedAsHeld)
+{
+    HWND hField = ::GetDlgItem(m_page.m_hWnd, IDC_AFX_FIELD);
+    m_page.ShowWindow(SW_SHOW);
+    ::SetForegroundWindow(m_page.m_hWnd);
+    ::SetFocus(hField);
+    ASSERT_EQ(::GetFocus(), hField);
+    HandleWaitingMessages();
+
+    INPUT events[4];
+    memset(events, 0, sizeof(events));
+    for (int i = 0; i < 4; ++i)
+    {
+        events[i].type = INPUT_KEYBOARD;
+        events[i].ki.wVk = 'K';
+        events[i].ki.dwFlags = i == 3 ? KEYEVENTF_KEYUP : 0;
+    }
+    ASSERT_EQ(::SendInput(4, events, sizeof(INPUT)), 4u);
+
+    std::string marks;  // one letter per key message for the field: p(ress), r(epeat), u(p)
+    DWORD dwStart = ::GetTickCount();
+    while (marks.size() < 4 && ::GetTickCount() - dwStart < 10000)
+    {
+        MSG msg;
+        if (!::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            ::MsgWaitForMultipleObjects(0, NULL, FALSE, 100, QS_ALLINPUT);
+            continue;
+        }
+        if (msg.hwnd == hField && msg.message == WM_KEYDOWN && msg.wParam == 'K')
+            marks += (msg.lParam & 0x40000000) ? 'r' : 'p';
+        else if (msg.hwnd == hField && msg.message == WM_KEYUP && msg.wParam == 'K')
+            marks += 'u';
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(marks, "prru");
+}
+
+namespace {
+
+// Takes and handles every message waiting for this thread within a second, with the dialog
+// manager's keyboard handling, as the framework's modal loop does.
+void HandleDialogMessages(HWND hDialog)
+{
+    DWORD dwStart = ::GetTickCount();
+    while (::GetTickCount() - dwStart < 1000)
+    {
+        MSG msg;
+        if (!::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+        {
+            if (::MsgWaitForMultipleObjects(0, NULL, FALSE, 100, QS_ALLINPUT) == WAIT_TIMEOUT)
+                return;
+            continue;
+        }
+        if (!::IsDialogMessageA(hDialog, &msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+}
+
+// Takes a key press for hWnd from the queue without handling it, waiting for it up to a second.
+bool TakeKeyDown(HWND hWnd)
+{
+    DWORD dwStart = ::GetTickCount();
+    MSG msg;
+    while (!::PeekMessageA(&msg, hWnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
+    {
+        if (::GetTickCount() - dwStart >= 1000)
+            return false;
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 100, QS_KEY);
+    }
+    return true;
+}
+
+INPUT EnterEvent(bool bUp)
+{
+    INPUT event;
+    memset(&event, 0, sizeof(event));
+    event.type = INPUT_KEYBOARD;
+    event.ki.wVk = VK_RETURN;
+    event.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
+    return event;
+}
+
+}  // namespace
+
+// Enter pressed on the window before and held: its auto-repeat does not press the focused default
+// button of the window that came, long after the quiet time; Enter pressed afresh does.
+TEST_F(EarlyInputRuleTest, RealEnterHeldFromBeforeDoesNotPressTheButton)
+{
+    HWND hNext = ::GetDlgItem(m_page.m_hWnd, IDC_AFX_NEXT);
+    m_page.ShowWindow(SW_SHOW);
+    ::SetForegroundWindow(m_page.m_hWnd);
+    // As Tab gives it the focus: the dialog manager makes it the default button.
+    ::SendMessageA(m_page.m_hWnd, WM_NEXTDLGCTL, (WPARAM)hNext, TRUE);
+    ASSERT_EQ(::GetFocus(), hNext);
+    HandleDialogMessages(m_page.m_hWnd);
+
+    // Pressed while no rule holds the page back, but not taken by it: the rule begins with the
+    // key already down, a minute after its quiet time would have ended.
+    INPUT down = EnterEvent(false);
+    ASSERT_EQ(::SendInput(1, &down, sizeof(INPUT)), 1u);
+    ASSERT_TRUE(TakeKeyDown(hNext)) << "the press did not come";
+    AfxDiscardEarlyInput(m_page.m_hWnd, ::GetTickCount() - 60000);
+
+    INPUT held[3] = {EnterEvent(false), EnterEvent(false), EnterEvent(true)};
+    ASSERT_EQ(::SendInput(3, held, sizeof(INPUT)), 3u);
+    HandleDialogMessages(m_page.m_hWnd);
+    EXPECT_EQ(m_page.m_nClicks, 0) << "the held key pressed the button";
+
+    INPUT fresh[2] = {EnterEvent(false), EnterEvent(true)};
+    ASSERT_EQ(::SendInput(2, fresh, sizeof(INPUT)), 2u);
+    HandleDialogMessages(m_page.m_hWnd);
+    EXPECT_EQ(m_page.m_nClicks, 1) << "Enter pressed afresh did not press the button";
+}
