@@ -407,8 +407,8 @@ def check(signed_path, unsigned_path, signer_setting, certificates_setting, dige
     allowed = {"sha256": [["sha256"]], "sha1,sha256": [["sha1", "sha256"]],
                "any": [["sha256"], ["sha1", "sha256"]]}[digests]
     if found not in allowed:
-        raise Refused(signer_setting, "the image carries %s signatures; wanted: %s" % (
-            " and ".join(found), " or ".join(" and ".join(a) for a in allowed)))
+        raise Refused(signer_setting, "the signed copy's signatures are %s; wanted: %s" % (
+            " with ".join(found), ", or ".join(" with ".join(a) for a in allowed)))
     for signature in signatures:
         if signature.image_hash != authenticode_hash(unsigned, signature.digest):
             raise Refused(signer_setting, "the %s signature's Authenticode hash is not the "
@@ -431,7 +431,7 @@ def main():
     try:
         check(args.signed, args.unsigned, args.signer, args.certificates, args.digests, roots)
     except Refused as refused:
-        print(refused)
+        print("%s." % refused)
         sys.exit(1)
 
 

@@ -74,7 +74,7 @@ fi
 
 work="$signed.signing"
 rm -f "$work" "$work".*
-trap 'rm -f "$work" "$work".*' EXIT
+trap 'set +f; rm -f "$work" "$work".*' EXIT
 trap 'exit 1' INT TERM
 
 # keyed COMMAND...: runs COMMAND with the password on its standard input.
@@ -157,6 +157,16 @@ signed_with_key() {
          "\"$module\" and the certificates \"$certs\" (KAVRINTO_SIGN_CERTS)."
 }
 
+# tool_reason OUTPUT: osslsigncode's own words for what failed, on one line: its first
+# "... failure: ..." line and the reason of the first OpenSSL error under it.
+tool_reason() {
+    failure=$(printf '%s\n' "$1" | grep -m 1 'failure: ' || true)
+    cause=$(printf '%s\n' "$1" |
+            sed -n 's/^[0-9A-F]*:error:[0-9A-F]*:[^:]*:[^:]*:\([^:]*\):.*/\1/p' | head -n 1)
+    [ -n "$failure" ] || failure=$(printf '%s\n' "$1" | grep -v -e '^Failed$' | tail -n 1)
+    printf '%s%s\n' "$failure" "${cause:+ ($cause)}"
+}
+
 # stamped TOOL IN OUT DIGEST [OPTION...]: runs TOOL (osslsigncode_sign or osslsigncode_add)
 # with each time-stamping service in turn, each within the time limit, until one gives OUT. An
 # RFC 3161 time stamp keeps the signature valid after the certificate expires; without the one
@@ -175,14 +185,13 @@ stamped() {
             return 0
         fi
         case $status in
-            124 | 137) reason="\"$url\", did not answer within $timestamp_timeout s" ;;
-            *) reason="\"$url\", gave none: $(printf '%s\n' "$output" |
-                   grep -v -e '^Engine "pkcs11" set' -e '^Failed$' -e '^Succeeded$' |
-                   head -n 1)" ;;
+            124 | 137) reason="\"$url\", did not answer within $timestamp_timeout s"
+                       reason="$reason (KAVRINTO_SIGN_TIMESTAMP_TIMEOUT)" ;;
+            *) reason="\"$url\", gave none: $(tool_reason "$output")" ;;
         esac
     done
     stop "KAVRINTO_SIGN_TIMESTAMP_URL: no time-stamping service gave a time stamp; the last," \
-         "$reason (KAVRINTO_SIGN_TIMESTAMP_TIMEOUT is $timestamp_timeout s)."
+         "$reason."
 }
 
 if [ "$route" = command ]; then
