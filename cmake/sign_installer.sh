@@ -219,7 +219,7 @@ elif [ "$dual" = 1 ]; then
     digests=sha1,sha256
     signed_with_key "$unsigned" "$work.sha1" sha1
     if [ -n "$timestamp_urls" ]; then
-        stamped osslsigncode_add "$work.sha1" "$work.sha1-stamped" sha1
+        stamped osslsigncode_add "$work.sha1" "$work.sha1-stamped" sha256
         mv -f "$work.sha1-stamped" "$work.sha1"
         stamped osslsigncode_sign "$work.sha1" "$work" sha256 -nest
     else

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Writes what the signed installer depends on beyond the image to INPUTS, and touches INPUTS only
 # when that changed, so that the signing step runs again exactly then: the settings, the content
-# of the key file, of the certificate file and of the signing command's program, the password
+# of the key file, of the certificate file and of the signing command's files, the password
 # file's identity and change time (never anything of its content, not even its length, which
 # would tell the password's) and SOURCE_DATE_EPOCH. Missing files are noted as missing; the
 # signing step names them.
@@ -22,13 +22,20 @@ content() {
     fi
 }
 
-program=
+# The signing command's program and every file its words name ("sh sign.sh", "python3 sign.py").
+programs=
 if [ "$route" = command ]; then
-    # The command's first word, found as the shell would find it.
     set -f
     set -- $command
     set +f
-    [ $# -eq 0 ] || program=$(command -v "$1" 2>/dev/null || true)
+    if [ $# -gt 0 ]; then
+        first=$(command -v "$1" 2>/dev/null || true)
+        shift
+        for word in "$first" "$@"; do
+            [ ! -f "$word" ] || programs="$programs
+command's file $word: $(content "$word")"
+        done
+    fi
 fi
 
 {
@@ -37,7 +44,7 @@ fi
     echo "key file: $(content "$pkcs12")"
     echo "module: $(content "$module")"
     echo "certificates: $(content "$certs")"
-    echo "command's program: $(content "$program")"
+    [ -z "$programs" ] || printf '%s\n' "$programs" | tail -n +2
     if [ -n "$password_file" ] && [ -e "$password_file" ]; then
         echo "password file: $(stat -L -c '%d:%i %y %z' "$password_file")"
     else

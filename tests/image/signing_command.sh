@@ -1,59 +1,39 @@
 #!/bin/sh
-# An outside signing command for the signing tests, as KAVRINTO_SIGN_COMMAND runs it: signs
-# UNSIGNED into SIGNED with the test authority's key (as a signing service would, with its own
-# key and certificates), or misbehaves as BEHAVIOUR asks:
-#   good      a SHA-256 signature of UNSIGNED
-#   fails     writes nothing and ends with status 3
-#   nothing   writes nothing and ends with status 0
-#   unsigned  copies UNSIGNED to SIGNED as it is
-#   tampered  signs UNSIGNED with one byte of its code changed
-#   foreign   the signature of UNSIGNED with one byte changed, put on UNSIGNED itself
-#   server    signs with the certificate that is for servers only
-#   sha1      a SHA-1 signature alone
+# KAVRINTO_SIGN_COMMAND: an outside signing command (tests/image/outside_signer.sh, from a folder
+# with a blank in its name, as a signing service's client would sign) makes the signed copy; the
+# build checks it against the root given in KAVRINTO_SIGN_CERTS and delivers it. The command
+# gets a copy of the linked image, which stays as it was, and with KAVRINTO_SIGN_TIMESTAMP_URL
+# the build adds the time stamp.
 #
-# usage: signing_command.sh AUTHORITY_DIR BEHAVIOUR UNSIGNED SIGNED
+# usage: signing_command.sh SOURCE_DIR LINKED_IMAGE
 set -eu
-ca=$1 behaviour=$2 unsigned=$3 signed=$4
-work="$signed.command"
-trap 'rm -f "$work" "$work".*' EXIT
+usage="usage: signing_command.sh SOURCE_DIR LINKED_IMAGE"
+source_dir=${1:?$usage}
+linked=${2:?$usage}
+test_dir=$(cd "$(dirname "$0")" && pwd)
+. "$test_dir/signing_common.sh"
 
-# sign IN OUT DIGEST CERTIFICATE: osslsigncode with the key as PEM and the chain.
-sign() {
-    cat "$ca/$4.pem" "$ca/issuers.pem" >"$work.chain"
-    osslsigncode sign -certs "$work.chain" -key "$ca/signer.key" -h "$3" -n "KAVRINTO Setup" \
-        -in "$1" -out "$2" >/dev/null
-}
+service="$scratch/signing service"
+mkdir -p "$service"
+cp "$test_dir/outside_signer.sh" "$service/sign"
+chmod 755 "$service/sign"
+command="'$service/sign' $ca good"
+folder="$scratch/build"
+signing_step "$folder" "$scratch/build.log" "-DKAVRINTO_SIGN_COMMAND=$command" \
+    -DKAVRINTO_SIGN_CERTS="$ca/root.pem" ||
+    { cat "$scratch/build.log"; fail "the build signed by the command failed"; }
+cmp -s "$folder/unsigned/KAVRINTOSetup.exe" "$linked" || fail "the command changed the linked image"
+verified "$folder/KAVRINTOSetup.exe"
+grep -q "^Timestamp is not available" "$scratch/verify.log" ||
+    { cat "$scratch/verify.log"; fail "a time stamp came from nowhere"; }
+echo "signed by the command \"$command\" and verified"
 
-# changed IN OUT: IN with one byte of its code changed.
-changed() {
-    cp "$1" "$2"
-    old=$(od -An -tu1 -j 2048 -N1 "$1" | tr -d ' ')
-    printf "\\$(printf '%03o' $(((old + 1) % 256)))" | dd of="$2" bs=1 seek=2048 conv=notrunc 2>/dev/null
-}
-
-case $behaviour in
-    good) sign "$unsigned" "$signed" sha256 signer ;;
-    fails) echo "the signing service is not reachable" >&2; exit 3 ;;
-    nothing) ;;
-    unsigned) cp "$unsigned" "$signed" ;;
-    tampered) changed "$unsigned" "$work.changed"; sign "$work.changed" "$signed" sha256 signer ;;
-    foreign)
-        changed "$unsigned" "$work.changed"
-        sign "$work.changed" "$work.signed" sha256 signer
-        # The byte put back and the checksum made right: only the signed hash is not this image's.
-        /usr/bin/python3 - "$work.signed" "$unsigned" "$signed" <<'EOF'
-import sys
-import pefile
-with open(sys.argv[1], "rb") as f:
-    signed = bytearray(f.read())
-with open(sys.argv[2], "rb") as f:
-    signed[2048] = f.read()[2048]
-pe = pefile.PE(data=bytes(signed), fast_load=True)
-pe.OPTIONAL_HEADER.CheckSum = pe.generate_checksum()
-pe.write(sys.argv[3])
-EOF
-        ;;
-    server) sign "$unsigned" "$signed" sha256 server ;;
-    sha1) sign "$unsigned" "$signed" sha1 signer ;;
-    *) echo "unknown behaviour $behaviour" >&2; exit 2 ;;
-esac
+start_tsa
+signing_step "$folder" "$scratch/stamped.log" "-DKAVRINTO_SIGN_COMMAND=$command" \
+    -DKAVRINTO_SIGN_CERTS="$ca/root.pem" -DKAVRINTO_SIGN_TIMESTAMP_URL="$tsa_url" ||
+    { cat "$scratch/stamped.log"; fail "the build signed by the command with a time stamp failed"; }
+verified "$folder/KAVRINTOSetup.exe"
+grep -q "^Timestamp Server Signature verification: ok" "$scratch/verify.log" ||
+    { cat "$scratch/verify.log"; fail "the command's signature got no verified time stamp"; }
+echo "signed by the command, time-stamped by $tsa_url and verified"
+echo "signing with an outside command: all checks passed"

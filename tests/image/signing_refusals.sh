@@ -29,7 +29,7 @@ signing_step "$folder" "$scratch/good.log" $(with_pkcs12) ||
 cp "$folder/KAVRINTOSetup.exe" "$scratch/good.exe"
 verified "$scratch/good.exe"
 
-command="sh $test_dir/signing_command.sh $ca"
+command="sh $test_dir/outside_signer.sh $ca"
 # refused NAME SETTING EXPECTED [-D...]: the build with these settings stops with a message that
 # names SETTING and holds EXPECTED (a basic regular expression), and changes nothing.
 refused() {
