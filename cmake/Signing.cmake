@@ -112,6 +112,15 @@ foreach(_tool ${_tools})
         message(FATAL_ERROR "Signing needs ${_tool}; scripts/install-deps installs it.")
     endif()
 endforeach()
+# osslsigncode reaches a PKCS#11 module through OpenSSL's PKCS#11 engine.
+if(_route STREQUAL "pkcs11")
+    execute_process(COMMAND ${KAVRINTO_openssl} engine pkcs11
+                    RESULT_VARIABLE _engine_status OUTPUT_QUIET ERROR_QUIET)
+    if(NOT _engine_status EQUAL 0)
+        message(FATAL_ERROR "Signing with KAVRINTO_SIGN_PKCS11_MODULE needs OpenSSL's PKCS#11 "
+                            "engine (libengine-pkcs11-openssl); scripts/install-deps installs it.")
+    endif()
+endif()
 # The signed copy is checked with Debian's Python and its packages.
 execute_process(COMMAND /usr/bin/python3 -c "import pefile, cryptography"
                 RESULT_VARIABLE _python_status OUTPUT_QUIET ERROR_QUIET)

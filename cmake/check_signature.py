@@ -45,6 +45,9 @@ DIGESTS = {"1.3.14.3.2.26": "sha1", "2.16.840.1.101.3.4.2.1": "sha256",
 CRYPTOGRAPHY_HASHES = {"sha1": hashes.SHA1, "sha256": hashes.SHA256, "sha384": hashes.SHA384,
                        "sha512": hashes.SHA512}
 SYSTEM_TRUST_STORE = "/etc/ssl/certs/ca-certificates.crt"
+# openssl verify's codes for a chain that ends in a root nobody said to trust.
+X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT = 18
+X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN = 19
 
 
 class Refused(Exception):
@@ -348,11 +351,14 @@ def chain_problem(leaf, certificates, roots, moment):
     if result.returncode == 0:
         return None
     output = result.stdout + result.stderr
-    found = re.search(r"error \d+ at (\d+) depth lookup: (.+)", output)
+    found = re.search(r"^(.*)\nerror (\d+) at \d+ depth lookup: (.+)$", output, re.M)
     if not found:
         return output.strip().splitlines()[-1] if output.strip() else "openssl verify failed"
-    depth, reason = int(found.group(1)), found.group(2).strip()
-    return "%s (at depth %d of the chain)" % (reason, depth) if depth else reason
+    subject, code, reason = found.group(1).strip(), int(found.group(2)), found.group(3).strip()
+    if code in (X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT, X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN):
+        return "%s: its root \"%s\" is not one given or in the system's trust store" % (
+            reason, subject)
+    return "%s (at \"%s\")" % (reason, subject)
 
 
 def check_signer(signature, certificates_setting, roots, now):
@@ -378,6 +384,9 @@ def check_signer(signature, certificates_setting, roots, now):
         if moment > valid_until(certificate):
             raise Refused(certificates_setting, "the certificate \"%s\" has expired %s: %s"
                                                 % (name, what, span))
+    if not roots:
+        raise Refused(certificates_setting, "there is no root to trust: the system's trust store "
+                                            "is empty and no self-signed root was given")
     for moment, what in ((None, "now"), (signing_time, "at the signing time")):
         problem = chain_problem(certificate, signature.certificates, roots, moment)
         if problem:
