@@ -100,7 +100,7 @@ if [ "$route" = pkcs12 ]; then
     fi
     case $certificates in
         *"BEGIN CERTIFICATE"*) printf '%s\n' "$certificates" >"$work.certificates" ;;
-        *) stop "KAVRINTO_SIGN_PKCS12: \"$pkcs12\" holds no certificate for its key." ;;
+        *) stop "KAVRINTO_SIGN_PKCS12: \"$pkcs12\" holds no certificates." ;;
     esac
 fi
 
