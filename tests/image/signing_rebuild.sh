@@ -70,6 +70,17 @@ build_again "KAVRINTO_SIGN_TIMESTAMP_TIMEOUT" yes -DKAVRINTO_SIGN_TIMESTAMP_URL=
 cp "$scratch/kavrinto.password" "$scratch/other.password"
 build_again "KAVRINTO_SIGN_PASSWORD_FILE" yes -DKAVRINTO_SIGN_PASSWORD_FILE="$scratch/other.password"
 
+make_token
+settings=$(with_token)
+IFS='
+'
+build_again "PKCS#11 instead of the key file" yes
+build_again "KAVRINTO_SIGN_KEY" yes "-DKAVRINTO_SIGN_KEY=pkcs11:token=kavrinto;id=%01;type=private"
+[ "$same" = same ] || fail "the same key under another URI gave another signature"
+cat "$ca/signer.pem" "$ca/issuers.pem" "$ca/root.pem" >"$scratch/chain.pem"
+build_again "KAVRINTO_SIGN_CERTS" yes -DKAVRINTO_SIGN_CERTS="$scratch/chain.pem"
+unset IFS
+
 cp "$test_dir/outside_signer.sh" "$scratch/sign"
 settings="-DKAVRINTO_SIGN_COMMAND=sh $scratch/sign $ca good
 -DKAVRINTO_SIGN_CERTS=$scratch/roots.pem"
