@@ -239,6 +239,8 @@ def time_stamp_time(unsigned):
 def signed_by_signer(signature, certificate):
     """The signed attributes hold the hash of the signed content, and the signer's key signed
     them (as a SET, the form they are signed in)."""
+    if signature.signer_digest not in CRYPTOGRAPHY_HASHES:
+        return False
     content = signature.indirect.content
     if signature.message_digest is None or \
             signature.message_digest.content != hashlib.new(signature.signer_digest,

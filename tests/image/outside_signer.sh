@@ -8,6 +8,7 @@
 #   unsigned  copies UNSIGNED to SIGNED as it is
 #   tampered  signs UNSIGNED with one byte of its code changed
 #   foreign   the signature of UNSIGNED with one byte changed, put on UNSIGNED itself
+#   forged    a SHA-256 signature of UNSIGNED with one byte of its signature value changed
 #   server    signs with the certificate that is for servers only
 #   sha1      a SHA-1 signature alone
 #
@@ -51,6 +52,24 @@ with open(sys.argv[2], "rb") as f:
 pe = pefile.PE(data=bytes(signed), fast_load=True)
 pe.OPTIONAL_HEADER.CheckSum = pe.generate_checksum()
 pe.write(sys.argv[3])
+EOF
+        ;;
+    forged)
+        sign "$unsigned" "$work.signed" sha256 signer
+        # The signature value ends the signature; the checksum made right again.
+        /usr/bin/python3 - "$work.signed" "$signed" <<'EOF'
+import struct
+import sys
+import pefile
+with open(sys.argv[1], "rb") as f:
+    signed = bytearray(f.read())
+pe = pefile.PE(data=bytes(signed), fast_load=True)
+table = pe.OPTIONAL_HEADER.DATA_DIRECTORY[4].VirtualAddress
+length = struct.unpack_from("<I", signed, table)[0]
+signed[table + length - 10] ^= 0x01
+pe = pefile.PE(data=bytes(signed), fast_load=True)
+pe.OPTIONAL_HEADER.CheckSum = pe.generate_checksum()
+pe.write(sys.argv[2])
 EOF
         ;;
     server) sign "$unsigned" "$signed" sha256 server ;;

@@ -106,6 +106,9 @@ refused "signing command changes the image" KAVRINTO_SIGN_COMMAND \
 refused "signature of another image" KAVRINTO_SIGN_COMMAND \
     "the sha256 signature's Authenticode hash is not the unsigned image's" \
     "-DKAVRINTO_SIGN_COMMAND=$command foreign"
+refused "signature value changed" KAVRINTO_SIGN_COMMAND \
+    "the sha256 signature was not made by the key of the certificate" \
+    "-DKAVRINTO_SIGN_COMMAND=$command forged"
 refused "signing command's certificate not for code signing" KAVRINTO_SIGN_COMMAND \
     "is not for code signing" "-DKAVRINTO_SIGN_COMMAND=$command server"
 refused "signing command's SHA-1 signature alone" KAVRINTO_SIGN_COMMAND \
