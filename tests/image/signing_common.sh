@@ -64,16 +64,18 @@ make_token() {
 
 # signing_step FOLDER LOG [-DKAVRINTO_SIGN_...=VALUE...]: configures the signing step alone in
 # FOLDER, every signing setting at its default unless given, and builds it with
-# SOURCE_DATE_EPOCH=$epoch.
+# SOURCE_DATE_EPOCH=$epoch and PATH=$step_path.
+step_path=$PATH
 signing_step() {
     folder=$1 log=$2
     shift 2
-    cmake -S "$test_dir/signing_step" -B "$folder" -DKAVRINTO_LINKED_IMAGE="$linked" \
+    PATH=$step_path cmake -S "$test_dir/signing_step" -B "$folder" \
+        -DKAVRINTO_LINKED_IMAGE="$linked" \
         -DKAVRINTO_SIGN_PKCS12= -DKAVRINTO_SIGN_PKCS11_MODULE= -DKAVRINTO_SIGN_KEY= \
         -DKAVRINTO_SIGN_CERTS= -DKAVRINTO_SIGN_COMMAND= -DKAVRINTO_SIGN_PASSWORD_FILE= \
         -DKAVRINTO_SIGN_TIMESTAMP_URL= -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=30 \
         -DKAVRINTO_SIGN_DUAL=OFF -DKAVRINTO_SIGN_URL= "$@" >"$log" 2>&1 &&
-        SOURCE_DATE_EPOCH=$epoch cmake --build "$folder" >>"$log" 2>&1
+        PATH=$step_path SOURCE_DATE_EPOCH=$epoch cmake --build "$folder" >>"$log" 2>&1
 }
 
 # The usual settings of each route.
@@ -86,6 +88,26 @@ with_token() {
     echo "-DKAVRINTO_SIGN_KEY=$key_uri"
     echo "-DKAVRINTO_SIGN_CERTS=$ca/chain.pem"
     echo "-DKAVRINTO_SIGN_PASSWORD_FILE=$ca/pin"
+}
+
+# stand_ins: from now on the signing step finds stand-ins first in its PATH for every program it
+# runs by name: each appends its command line and environment to $record, then runs the real
+# one. A secret in $record was on a command line or in a child's environment.
+record="$scratch/children"
+stand_ins() {
+    mkdir -p "$scratch/stand-ins"
+    real_tr=$(command -v tr)
+    for program in osslsigncode openssl timeout head od tr cat sh rm mv cp chmod wc grep sed \
+                   tail sha256sum cut stat cmp; do
+        real=$(command -v "$program") || continue
+        cat >"$scratch/stand-ins/$program" <<EOF
+#!/bin/sh
+{ "$real_tr" '\\0' '\\n' </proc/\$\$/cmdline; echo; "$real_tr" '\\0' '\\n' </proc/\$\$/environ; echo; } >>"$record"
+exec "$real" "\$@"
+EOF
+        chmod 755 "$scratch/stand-ins/$program"
+    done
+    step_path="$scratch/stand-ins:$PATH"
 }
 
 # verified FILE [OSSLSIGNCODE_VERIFY_OPTION...]: osslsigncode verifies FILE against the

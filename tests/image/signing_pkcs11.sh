@@ -14,25 +14,11 @@ test_dir=$(cd "$(dirname "$0")" && pwd)
 . "$test_dir/signing_common.sh"
 make_token
 
-# Stand-ins, first in PATH, for every program the signing step runs by name: each writes its
-# command line and environment to the record, then runs the real one.
-record="$scratch/children"
-mkdir -p "$scratch/stand-ins"
-real_tr=$(command -v tr)
-for program in osslsigncode openssl timeout head od tr cat sh rm mv cp chmod wc grep sed tail \
-               sha256sum cut stat cmp; do
-    real=$(command -v "$program") || continue
-    cat >"$scratch/stand-ins/$program" <<EOF
-#!/bin/sh
-{ "$real_tr" '\\0' '\\n' </proc/\$\$/cmdline; echo; "$real_tr" '\\0' '\\n' </proc/\$\$/environ; echo; } >>"$record"
-exec "$real" "\$@"
-EOF
-    chmod 755 "$scratch/stand-ins/$program"
-done
+stand_ins
 
 first="$scratch/a"
 second="$scratch/second-signed-build-in-a-folder-with-a-longer-name/b"
-PATH="$scratch/stand-ins:$PATH" signing_step "$first" "$scratch/first.log" $(with_token) ||
+signing_step "$first" "$scratch/first.log" $(with_token) ||
     { cat "$scratch/first.log"; fail "the PKCS#11 build failed"; }
 grep -q "osslsigncode" "$record" || fail "the stand-ins saw no osslsigncode"
 grep -q -- "-pkcs11module" "$record" || fail "osslsigncode was not run with the PKCS#11 module"

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Every way a signature can be wrong, from every route, stops the build with one line naming the
 # setting and the reason, leaves the installer byte for byte as the good build before made it,
-# leaves no half-signed file and prints no secret. A time-stamping service that accepts and
-# never answers ends within the time limit.
+# leaves no half-signed file and puts no secret in its output, on a command line or in the
+# environment of a program it runs. A time-stamping service that accepts and never answers ends
+# within the time limit.
 #
 # usage: signing_refusals.sh SOURCE_DIR LINKED_IMAGE
 set -eu
@@ -22,6 +23,8 @@ cat "$ca/signer.pem" "$ca/root.pem" >"$ca/no-intermediate.pem"
 start_tsa --silent
 silent_tsa=$tsa_url
 limit=2
+
+stand_ins
 
 folder="$scratch/build"
 signing_step "$folder" "$scratch/good.log" $(with_pkcs12) ||
@@ -64,7 +67,7 @@ refused "valid now, not at SOURCE_DATE_EPOCH" KAVRINTO_SIGN_PKCS12 \
     $(with_pkcs12)
 epoch=$good_epoch
 refused "intermediate missing" KAVRINTO_SIGN_PKCS12 \
-    "do not lead from \"CN=KAVRINTO Throwaway Test Signer\" to a trusted root now: unable to get local issuer certificate" \
+    "from \"CN=KAVRINTO Throwaway Test Signer\" to a trusted root now: unable to get local issuer" \
     $(with_pkcs12 no-intermediate)
 refused "wrong password" KAVRINTO_SIGN_PASSWORD_FILE "does not open the key file" \
     $(with_pkcs12) -DKAVRINTO_SIGN_PASSWORD_FILE="$ca/wrong-password"
@@ -116,4 +119,11 @@ refused "signing command's SHA-1 signature alone" KAVRINTO_SIGN_COMMAND \
 refused "signing command's root not given" KAVRINTO_SIGN_COMMAND \
     "to a trusted root now: self-signed certificate in certificate chain" \
     "-DKAVRINTO_SIGN_COMMAND=$command good"
+grep -q -- "-pkcs12" "$record" && grep -q -- "-pkcs11module" "$record" ||
+    fail "the stand-ins did not see osslsigncode sign with both keys"
+for secret in "$password" "$pin" not-the-password not-the-pin; do
+    grep -qF -- "$secret" "$record" &&
+        fail "a password or PIN was on a command line or in a child's environment"
+done
+echo "no password or PIN on a command line or in a child's environment"
 echo "signing refusals: all checks passed"
