@@ -1,91 +1,252 @@
 #!/bin/sh
-# The build's signing step: signs a copy of the freshly linked installer with Authenticode
-# (SHA-256, osslsigncode) and only then puts it in place of SIGNED.exe, so that a failure leaves
-# the installer as it was and nothing half-written. It always signs the linker's output, never an
-# already signed file, and leaves that output as it is.
+# The build's signing step: signs a copy of the freshly linked installer with Authenticode, checks
+# that copy (check_signature.py) and only then puts it in place of SIGNED.exe, so that a failure
+# leaves the installer as it was and nothing half-written. It always signs the linker's output,
+# never an already signed file, and leaves that output as it is.
 #
 # usage: sign_installer.sh UNSIGNED.exe SIGNED.exe SETTINGS
 #
-# SETTINGS has three lines: the key file (KAVRINTO_SIGN_PKCS12), the password file
-# (KAVRINTO_SIGN_PASSWORD_FILE) and the time-stamping service's address, empty for none
-# (KAVRINTO_SIGN_TIMESTAMP_URL). They come in a file rather than as arguments so that a changed
-# setting is a changed input of this step, not a changed command, which CMake's Makefile
-# generator would answer by deleting the installer before the step runs.
+# SETTINGS holds one setting a line, in this order: the route (pkcs12, pkcs11 or command),
+# KAVRINTO_SIGN_PKCS12, KAVRINTO_SIGN_PKCS11_MODULE, KAVRINTO_SIGN_KEY, KAVRINTO_SIGN_CERTS,
+# KAVRINTO_SIGN_COMMAND, KAVRINTO_SIGN_PASSWORD_FILE, KAVRINTO_SIGN_TIMESTAMP_URL (";" between
+# addresses), KAVRINTO_SIGN_TIMESTAMP_TIMEOUT, KAVRINTO_SIGN_DUAL (1 or 0) and KAVRINTO_SIGN_URL.
+# They come in a file rather than as arguments so that a changed setting is a changed input of
+# this step, not a changed command, which CMake's Makefile generator would answer by deleting the
+# installer before the step runs.
 #
-# The password is the first line of PASSWORD_FILE, without its line end (LF or CR LF). It is read
-# once into this shell and handed to openssl and osslsigncode on their standard input by the
-# shell's own printf: it never appears on a command line, in the environment, in a file or in
-# any message. SOURCE_DATE_EPOCH, when set, is the signing time.
+# The password (or PIN) is the first line of PASSWORD_FILE, without its line end (LF or CR LF).
+# It is read once into this shell, never exported, and handed to openssl and osslsigncode on
+# their standard input by the shell's own printf: it never appears on a command line, in the
+# environment of a child, in a file or in any message. SOURCE_DATE_EPOCH, when set, is the
+# signing time.
 set -eu
 unsigned=$1 signed=$2
-{ IFS= read -r pkcs12; IFS= read -r password_file; IFS= read -r timestamp_url; } <"$3"
+{
+    IFS= read -r route; IFS= read -r pkcs12; IFS= read -r module; IFS= read -r key
+    IFS= read -r certs; IFS= read -r command; IFS= read -r password_file
+    IFS= read -r timestamp_urls; IFS= read -r timestamp_timeout; IFS= read -r dual
+    IFS= read -r info_url
+} <"$3"
+here=$(dirname "$0")
 
 stop() {
     echo "KAVRINTOSetup.exe was not signed: $*" >&2
     exit 1
 }
 
-[ -f "$pkcs12" ] && [ -r "$pkcs12" ] ||
-    stop "KAVRINTO_SIGN_PKCS12: cannot read the key file \"$pkcs12\"."
-[ -f "$password_file" ] && [ -r "$password_file" ] ||
-    stop "KAVRINTO_SIGN_PASSWORD_FILE: cannot read the password file \"$password_file\"."
+readable() {
+    [ -f "$3" ] && [ -r "$3" ] || stop "$1: cannot read the $2 \"$3\"."
+}
+
 case ${SOURCE_DATE_EPOCH:-0} in
     *[!0-9]* | '') stop "SOURCE_DATE_EPOCH must be a number of seconds." ;;
 esac
 
-password=
-IFS= read -r password <"$password_file" || true
-password=${password%"$(printf '\r')"}
-
-# The certificate that belongs to the key, read as the signing tool reads it (older key files
-# need OpenSSL's legacy algorithms).
-leaf_certificate() {
-    printf '%s\n' "$password" | openssl pkcs12 -in "$pkcs12" -passin stdin -nokeys -clcerts "$@"
-}
-if ! certificate=$(leaf_certificate 2>/dev/null) || [ -z "$certificate" ]; then
-    if ! certificate=$(leaf_certificate -legacy 2>&1); then
-        case $certificate in
-            *"invalid password"*)
-                stop "KAVRINTO_SIGN_PASSWORD_FILE: the password in \"$password_file\" does not" \
-                     "open the key file \"$pkcs12\" (KAVRINTO_SIGN_PKCS12)." ;;
-        esac
-        stop "KAVRINTO_SIGN_PKCS12: \"$pkcs12\" is not a PKCS#12 key file that can be read."
-    fi
-fi
-case $certificate in
-    *"BEGIN CERTIFICATE"*) ;;
-    *) stop "KAVRINTO_SIGN_PKCS12: \"$pkcs12\" holds no certificate for its key." ;;
+# Which setting a problem with the signer or its certificates is about.
+case $route in
+    pkcs12)
+        readable KAVRINTO_SIGN_PKCS12 "key file" "$pkcs12"
+        signer_setting=KAVRINTO_SIGN_PKCS12 certificates_setting=KAVRINTO_SIGN_PKCS12 ;;
+    pkcs11)
+        readable KAVRINTO_SIGN_PKCS11_MODULE "PKCS#11 module" "$module"
+        signer_setting=KAVRINTO_SIGN_KEY certificates_setting=KAVRINTO_SIGN_CERTS ;;
+    command)
+        signer_setting=KAVRINTO_SIGN_COMMAND certificates_setting=KAVRINTO_SIGN_COMMAND ;;
+    *) stop "unknown signing route \"$route\"." ;;
 esac
-if ! printf '%s\n' "$certificate" | openssl x509 -noout -checkend 0 >/dev/null; then
-    expiry=$(printf '%s\n' "$certificate" | openssl x509 -noout -enddate)
-    stop "KAVRINTO_SIGN_PKCS12: the certificate in \"$pkcs12\" has expired" \
-         "(${expiry#notAfter=})."
+[ -z "$certs" ] || readable KAVRINTO_SIGN_CERTS "certificate file" "$certs"
+
+password=
+if [ "$route" != command ]; then
+    readable KAVRINTO_SIGN_PASSWORD_FILE "password file" "$password_file"
+    [ -s "$password_file" ] ||
+        stop "KAVRINTO_SIGN_PASSWORD_FILE: the password file \"$password_file\" is empty; its" \
+             "first line must be the password."
+    [ "$(head -c 3 "$password_file" | od -An -tx1 | tr -d ' \n')" != efbbbf ] ||
+        stop "KAVRINTO_SIGN_PASSWORD_FILE: the password file \"$password_file\" starts with a" \
+             "UTF-8 byte order mark, which would count as part of the password; save it without."
+    IFS= read -r password <"$password_file" || true
+    password=${password%"$(printf '\r')"}
+    [ -n "$password" ] ||
+        stop "KAVRINTO_SIGN_PASSWORD_FILE: the first line of the password file" \
+             "\"$password_file\" is empty; it must be the password."
 fi
 
 work="$signed.signing"
-rm -f "$work" "$work.stamped"
-trap 'rm -f "$work" "$work.stamped"' EXIT
+rm -f "$work" "$work".*
+trap 'set +f; rm -f "$work" "$work".*' EXIT
 trap 'exit 1' INT TERM
 
-# -readpass /dev/stdin rather than "-": osslsigncode 2.5, Debian 12's, knows no "-".
-set -- -h sha256 -n "KAVRINTO Setup"
-[ -n "${SOURCE_DATE_EPOCH:-}" ] && set -- "$@" -time "$SOURCE_DATE_EPOCH"
-if ! output=$(printf '%s\n' "$password" |
-              osslsigncode sign -pkcs12 "$pkcs12" -readpass /dev/stdin "$@" -in "$unsigned" -out "$work" 2>&1)
-then
-    printf '%s\n' "$output" >&2
-    stop "osslsigncode could not sign with the key file \"$pkcs12\" (KAVRINTO_SIGN_PKCS12)."
+# keyed COMMAND...: runs COMMAND with the password on its standard input.
+keyed() {
+    printf '%s\n' "$password" | "$@"
+}
+
+# The certificates of a key file, the root among them, read as the signing tool reads them
+# (older key files need OpenSSL's legacy algorithms).
+if [ "$route" = pkcs12 ]; then
+    pkcs12_certificates() {
+        keyed openssl pkcs12 -in "$pkcs12" -passin stdin -nokeys "$@"
+    }
+    if ! certificates=$(pkcs12_certificates 2>/dev/null) || [ -z "$certificates" ]; then
+        if ! certificates=$(pkcs12_certificates -legacy 2>&1); then
+            case $certificates in
+                *"invalid password"*)
+                    stop "KAVRINTO_SIGN_PASSWORD_FILE: the password in \"$password_file\" does" \
+                         "not open the key file \"$pkcs12\" (KAVRINTO_SIGN_PKCS12)." ;;
+            esac
+            stop "KAVRINTO_SIGN_PKCS12: \"$pkcs12\" is not a PKCS#12 key file that can be read."
+        fi
+    fi
+    case $certificates in
+        *"BEGIN CERTIFICATE"*) printf '%s\n' "$certificates" >"$work.certificates" ;;
+        *) stop "KAVRINTO_SIGN_PKCS12: \"$pkcs12\" holds no certificates." ;;
+    esac
 fi
 
-# An RFC 3161 time stamp keeps the signature valid after the certificate expires; without the
-# one asked for, the signature is not wanted.
-if [ -n "$timestamp_url" ]; then
-    if ! osslsigncode add -h sha256 -ts "$timestamp_url" -in "$work" -out "$work.stamped" \
-         >/dev/null 2>&1; then
-        stop "KAVRINTO_SIGN_TIMESTAMP_URL: the time-stamping service \"$timestamp_url\" gave" \
-             "no time stamp."
+# The tools below run within $limit seconds when it is set (a time-stamping service's turn).
+limit=
+limited() {
+    if [ -n "$limit" ]; then timeout -k 5 "$limit" "$@"; else "$@"; fi
+}
+
+# osslsigncode_sign IN OUT DIGEST [OPTION...]: an osslsigncode signature with the route's key,
+# the password on osslsigncode's standard input.
+osslsigncode_sign() {
+    in=$1 out=$2 digest=$3
+    shift 3
+    set -- -h "$digest" -n "KAVRINTO Setup" "$@" -in "$in" -out "$out"
+    [ -z "$info_url" ] || set -- -i "$info_url" "$@"
+    [ -z "${SOURCE_DATE_EPOCH:-}" ] || set -- -time "$SOURCE_DATE_EPOCH" "$@"
+    # -readpass /dev/stdin rather than "-": osslsigncode 2.5, Debian 12's, knows no "-". The
+    # PKCS#11 engine takes it as the token's PIN.
+    if [ "$route" = pkcs12 ]; then
+        set -- -pkcs12 "$pkcs12" -readpass /dev/stdin "$@"
+    else
+        set -- -pkcs11module "$module" -certs "$certs" -key "$key" -readpass /dev/stdin "$@"
     fi
-    mv -f "$work.stamped" "$work"
+    keyed limited osslsigncode sign "$@"
+}
+
+# osslsigncode_add IN OUT DIGEST [OPTION...]: adds to the primary signature.
+osslsigncode_add() {
+    in=$1 out=$2 digest=$3
+    shift 3
+    limited osslsigncode add -h "$digest" "$@" -in "$in" -out "$out" </dev/null
+}
+
+# signed_with_key IN OUT DIGEST [OPTION...]: signs once without a time stamp, naming what went
+# wrong.
+signed_with_key() {
+    rm -f "$2"
+    if output=$(osslsigncode_sign "$@" 2>&1); then
+        return 0
+    fi
+    case $output in
+        *"PIN incorrect"* | *"CKR_PIN_INCORRECT"*)
+            stop "KAVRINTO_SIGN_PASSWORD_FILE: the PIN in \"$password_file\" does not open the" \
+                 "token of the key \"$key\" (KAVRINTO_SIGN_KEY)." ;;
+        *"PIN locked"* | *"CKR_PIN_LOCKED"*)
+            stop "KAVRINTO_SIGN_KEY: the token of the key \"$key\" has locked its PIN." ;;
+    esac
+    printf '%s\n' "$output" >&2
+    if [ "$route" = pkcs12 ]; then
+        stop "KAVRINTO_SIGN_PKCS12: osslsigncode could not sign with the key file \"$pkcs12\"."
+    fi
+    stop "KAVRINTO_SIGN_KEY: osslsigncode could not sign with the key \"$key\" of the module" \
+         "\"$module\" and the certificates \"$certs\" (KAVRINTO_SIGN_CERTS)."
+}
+
+# tool_reason OUTPUT: osslsigncode's own words for what failed, on one line: its first
+# "... failure: ..." line and the reason of the first OpenSSL error under it.
+tool_reason() {
+    failure=$(printf '%s\n' "$1" | grep -m 1 'failure: ' || true)
+    cause=$(printf '%s\n' "$1" |
+            sed -n 's/^[0-9A-F]*:error:[0-9A-F]*:[^:]*:[^:]*:\([^:]*\):.*/\1/p' | head -n 1)
+    [ -n "$failure" ] || failure=$(printf '%s\n' "$1" | grep -v -e '^Failed$' | tail -n 1)
+    printf '%s%s\n' "$failure" "${cause:+ ($cause)}"
+}
+
+# stamped TOOL IN OUT DIGEST [OPTION...]: runs TOOL (osslsigncode_sign or osslsigncode_add)
+# with each time-stamping service in turn, each within the time limit, until one gives OUT. An
+# RFC 3161 time stamp keeps the signature valid after the certificate expires; without the one
+# asked for, the signature is not wanted.
+stamped() {
+    reason= out=$3
+    limit=$timestamp_timeout
+    set -f
+    for url in $(printf '%s\n' "$timestamp_urls" | tr ';' '\n'); do
+        rm -f "$out"
+        status=0
+        output=$("$@" -ts "$url" 2>&1) || status=$?
+        if [ $status -eq 0 ] && [ -s "$out" ]; then
+            limit=
+            set +f
+            return 0
+        fi
+        case $status in
+            124 | 137) reason="\"$url\", did not answer within $timestamp_timeout s"
+                       reason="$reason (KAVRINTO_SIGN_TIMESTAMP_TIMEOUT)" ;;
+            *) reason="\"$url\", gave none: $(tool_reason "$output")" ;;
+        esac
+    done
+    stop "KAVRINTO_SIGN_TIMESTAMP_URL: no time-stamping service gave a time stamp; the last," \
+         "$reason."
+}
+
+if [ "$route" = command ]; then
+    # The command signs a copy, so that whatever it does the linker's output stays as it is.
+    cp "$unsigned" "$work.unsigned"
+    status=0
+    output=$(sh -c "$command"' "$@"' sign-command "$work.unsigned" "$work.signed" </dev/null 2>&1) ||
+        status=$?
+    if [ $status -ne 0 ] || [ ! -s "$work.signed" ]; then
+        [ -z "$output" ] || printf '%s\n' "$output" >&2
+        [ $status -eq 0 ] ||
+            stop "KAVRINTO_SIGN_COMMAND: the signing command failed (exit status $status)."
+        stop "KAVRINTO_SIGN_COMMAND: the signing command wrote no signed copy to the file named" \
+             "by its second argument."
+    fi
+    digests=any
+    if [ -n "$timestamp_urls" ]; then
+        stamped osslsigncode_add "$work.signed" "$work" sha256
+    else
+        mv "$work.signed" "$work"
+    fi
+elif [ "$dual" = 1 ]; then
+    # A SHA-1 signature for Windows that knows no SHA-256 Authenticode, the SHA-256 one nested in
+    # it; each gets its own time stamp.
+    digests=sha1,sha256
+    signed_with_key "$unsigned" "$work.sha1" sha1
+    if [ -n "$timestamp_urls" ]; then
+        stamped osslsigncode_add "$work.sha1" "$work.sha1-stamped" sha256
+        mv -f "$work.sha1-stamped" "$work.sha1"
+        stamped osslsigncode_sign "$work.sha1" "$work" sha256 -nest
+    else
+        signed_with_key "$work.sha1" "$work" sha256 -nest
+    fi
+else
+    digests=sha256
+    signed_with_key "$unsigned" "$work.signed" sha256
+    if [ -n "$timestamp_urls" ]; then
+        stamped osslsigncode_add "$work.signed" "$work" sha256
+    else
+        mv "$work.signed" "$work"
+    fi
+fi
+
+# Whatever signed it, the copy must be a good signature of this image before it is delivered.
+set --
+[ ! -f "$work.certificates" ] || set -- "$@" --roots "$work.certificates"
+[ -z "$certs" ] || set -- "$@" --roots "$certs"
+status=0
+problem=$(/usr/bin/python3 "$here/check_signature.py" "$work" "$unsigned" \
+          --signer "$signer_setting" --certificates "$certificates_setting" \
+          --digests "$digests" "$@" 2>&1) || status=$?
+if [ $status -ne 0 ]; then
+    [ $status -eq 1 ] && [ "$(printf '%s\n' "$problem" | wc -l)" -eq 1 ] && stop "$problem"
+    printf '%s\n' "$problem" >&2
+    stop "$signer_setting: the signed copy could not be checked."
 fi
 
 chmod 755 "$work"

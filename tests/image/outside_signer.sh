@@ -1,0 +1,78 @@
+#!/bin/sh
+# An outside signing command for the signing tests, as KAVRINTO_SIGN_COMMAND runs it: signs
+# UNSIGNED into SIGNED with the test authority's key (as a signing service would, with its own
+# key and certificates), or misbehaves as BEHAVIOUR asks:
+#   good      a SHA-256 signature of UNSIGNED
+#   fails     writes nothing and ends with status 3
+#   nothing   writes nothing and ends with status 0
+#   unsigned  copies UNSIGNED to SIGNED as it is
+#   tampered  signs UNSIGNED with one byte of its code changed
+#   foreign   the signature of UNSIGNED with one byte changed, put on UNSIGNED itself
+#   forged    a SHA-256 signature of UNSIGNED with one byte of its signature value changed
+#   server    signs with the certificate that is for servers only
+#   sha1      a SHA-1 signature alone
+#
+# usage: outside_signer.sh AUTHORITY_DIR BEHAVIOUR UNSIGNED SIGNED
+set -eu
+ca=$1 behaviour=$2 unsigned=$3 signed=$4
+work="$signed.command"
+trap 'rm -f "$work" "$work".*' EXIT
+
+# sign IN OUT DIGEST CERTIFICATE: osslsigncode with the key as PEM and the chain.
+sign() {
+    cat "$ca/$4.pem" "$ca/issuers.pem" >"$work.chain"
+    osslsigncode sign -certs "$work.chain" -key "$ca/signer.key" -h "$3" -n "KAVRINTO Setup" \
+        -in "$1" -out "$2" >/dev/null
+}
+
+# changed IN OUT: IN with one byte of its code changed.
+changed() {
+    cp "$1" "$2"
+    old=$(od -An -tu1 -j 2048 -N1 "$1" | tr -d ' ')
+    printf "\\$(printf '%03o' $(((old + 1) % 256)))" | dd of="$2" bs=1 seek=2048 conv=notrunc 2>/dev/null
+}
+
+case $behaviour in
+    good) sign "$unsigned" "$signed" sha256 signer ;;
+    fails) echo "the signing service is not reachable" >&2; exit 3 ;;
+    nothing) ;;
+    unsigned) cp "$unsigned" "$signed" ;;
+    tampered) changed "$unsigned" "$work.changed"; sign "$work.changed" "$signed" sha256 signer ;;
+    foreign)
+        changed "$unsigned" "$work.changed"
+        sign "$work.changed" "$work.signed" sha256 signer
+        # The byte put back and the checksum made right: only the signed hash is not this image's.
+        /usr/bin/python3 - "$work.signed" "$unsigned" "$signed" <<'EOF'
+import sys
+import pefile
+with open(sys.argv[1], "rb") as f:
+    signed = bytearray(f.read())
+with open(sys.argv[2], "rb") as f:
+    signed[2048] = f.read()[2048]
+pe = pefile.PE(data=bytes(signed), fast_load=True)
+pe.OPTIONAL_HEADER.CheckSum = pe.generate_checksum()
+pe.write(sys.argv[3])
+EOF
+        ;;
+    forged)
+        sign "$unsigned" "$work.signed" sha256 signer
+        # The signature value ends the signature; the checksum made right again.
+        /usr/bin/python3 - "$work.signed" "$signed" <<'EOF'
+import struct
+import sys
+import pefile
+with open(sys.argv[1], "rb") as f:
+    signed = bytearray(f.read())
+pe = pefile.PE(data=bytes(signed), fast_load=True)
+table = pe.OPTIONAL_HEADER.DATA_DIRECTORY[4].VirtualAddress
+length = struct.unpack_from("<I", signed, table)[0]
+signed[table + length - 10] ^= 0x01
+pe = pefile.PE(data=bytes(signed), fast_load=True)
+pe.OPTIONAL_HEADER.CheckSum = pe.generate_checksum()
+pe.write(sys.argv[2])
+EOF
+        ;;
+    server) sign "$unsigned" "$signed" sha256 server ;;
+    sha1) sign "$unsigned" "$signed" sha1 signer ;;
+    *) echo "unknown behaviour $behaviour" >&2; exit 2 ;;
+esac

@@ -1,0 +1,134 @@
+# Shared by the signing tests (sourced, after `set -eu`, with test_dir, source_dir and linked set:
+# the tests' folder, the source folder and the unsigned image this build linked): a scratch
+# folder removed at the end with every helper process, the test authority, local time-stamping
+# services, a SoftHSM 2 token and the signing step built by itself (tests/image/signing_step),
+# which signs the linked image exactly as the installer's build does.
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kavrinto-signing.XXXXXX")
+helpers=
+cleanup() {
+    for pid in $helpers; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+ca="$scratch/ca"
+sh "$test_dir/signing_authority.sh" "$ca" >/dev/null
+password=$(cat "$ca/password")
+
+# The signing time of the tests' builds: after the test authority was made, so that its
+# certificates are valid then.
+epoch=$(date +%s)
+
+# start_tsa [--silent]: a local time-stamping service on 127.0.0.1, its address in tsa_url.
+start_tsa() {
+    port_file="$scratch/tsa-port"
+    rm -f "$port_file"
+    if [ "${1:-}" = --silent ]; then
+        /usr/bin/python3 "$test_dir/local_tsa.py" --silent >"$port_file" &
+    else
+        /usr/bin/python3 "$test_dir/local_tsa.py" "$ca" >"$port_file" &
+    fi
+    helpers="$helpers $!"
+    for _ in $(seq 100); do
+        [ -s "$port_file" ] && break
+        sleep 0.1
+    done
+    [ -s "$port_file" ] || fail "the local time-stamping service did not start"
+    tsa_url="http://127.0.0.1:$(cat "$port_file")/"
+}
+
+# A SoftHSM 2 token holding the authority's signing key, with the PIN below. Only this setup
+# gives the PIN on a command line (softhsm2-util has no other way); the build never does.
+pin=4096-throwaway-pin
+pkcs11_module=/usr/lib/softhsm/libsofthsm2.so
+key_uri="pkcs11:token=kavrinto;object=signer;type=private"
+make_token() {
+    mkdir -p "$scratch/token/objects"
+    printf '%s\n' "directories.tokendir = $scratch/token/objects" "objectstore.backend = file" \
+        "log.level = ERROR" >"$scratch/token/softhsm2.conf"
+    SOFTHSM2_CONF="$scratch/token/softhsm2.conf"
+    export SOFTHSM2_CONF
+    printf '%s\n' "$pin" >"$ca/pin"
+    { softhsm2-util --init-token --free --label kavrinto --so-pin 12345678 --pin "$pin" &&
+      softhsm2-util --import "$ca/signer.key" --token kavrinto --label signer --id 01 \
+          --pin "$pin"; } >"$scratch/token.log" 2>&1 ||
+        { cat "$scratch/token.log"; fail "making the SoftHSM token failed"; }
+}
+
+# signing_step FOLDER LOG [-DKAVRINTO_SIGN_...=VALUE...]: configures the signing step alone in
+# FOLDER, every signing setting at its default unless given, and builds it with
+# SOURCE_DATE_EPOCH=$epoch and PATH=$step_path.
+step_path=$PATH
+signing_step() {
+    folder=$1 log=$2
+    shift 2
+    PATH=$step_path cmake -S "$test_dir/signing_step" -B "$folder" \
+        -DKAVRINTO_LINKED_IMAGE="$linked" \
+        -DKAVRINTO_SIGN_PKCS12= -DKAVRINTO_SIGN_PKCS11_MODULE= -DKAVRINTO_SIGN_KEY= \
+        -DKAVRINTO_SIGN_CERTS= -DKAVRINTO_SIGN_COMMAND= -DKAVRINTO_SIGN_PASSWORD_FILE= \
+        -DKAVRINTO_SIGN_TIMESTAMP_URL= -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=30 \
+        -DKAVRINTO_SIGN_DUAL=OFF -DKAVRINTO_SIGN_URL= "$@" >"$log" 2>&1 &&
+        PATH=$step_path SOURCE_DATE_EPOCH=$epoch cmake --build "$folder" >>"$log" 2>&1
+}
+
+# The usual settings of each route.
+with_pkcs12() {
+    echo "-DKAVRINTO_SIGN_PKCS12=$ca/${1:-signer}.p12"
+    echo "-DKAVRINTO_SIGN_PASSWORD_FILE=$ca/password"
+}
+with_token() {
+    echo "-DKAVRINTO_SIGN_PKCS11_MODULE=$pkcs11_module"
+    echo "-DKAVRINTO_SIGN_KEY=$key_uri"
+    echo "-DKAVRINTO_SIGN_CERTS=$ca/chain.pem"
+    echo "-DKAVRINTO_SIGN_PASSWORD_FILE=$ca/pin"
+}
+
+# stand_ins: from now on the signing step finds stand-ins first in its PATH for every program it
+# runs by name: each appends its command line and environment to $record, then runs the real
+# one. A secret in $record was on a command line or in a child's environment.
+record="$scratch/children"
+stand_ins() {
+    mkdir -p "$scratch/stand-ins"
+    real_tr=$(command -v tr)
+    for program in osslsigncode openssl timeout head od tr cat sh rm mv cp chmod wc grep sed \
+                   tail sha256sum cut stat cmp; do
+        real=$(command -v "$program") || continue
+        cat >"$scratch/stand-ins/$program" <<EOF
+#!/bin/sh
+{ "$real_tr" '\\0' '\\n' </proc/\$\$/cmdline; echo; "$real_tr" '\\0' '\\n' </proc/\$\$/environ; echo; } >>"$record"
+exec "$real" "\$@"
+EOF
+        chmod 755 "$scratch/stand-ins/$program"
+    done
+    step_path="$scratch/stand-ins:$PATH"
+}
+
+# verified FILE [OSSLSIGNCODE_VERIFY_OPTION...]: osslsigncode verifies FILE against the
+# authority's root and it passes the image checks against the linked image.
+verified() {
+    file=$1
+    shift
+    osslsigncode verify -CAfile "$ca/root.pem" -TSA-CAfile "$ca/root.pem" "$@" -in "$file" \
+        >"$scratch/verify.log" 2>&1 ||
+        { cat "$scratch/verify.log"; fail "$file does not verify against the test authority"; }
+    grep -q "^Signature verification: ok" "$scratch/verify.log" ||
+        { cat "$scratch/verify.log"; fail "no verified signature in $file"; }
+    /usr/bin/python3 "$test_dir/check_image.py" "$file" --unsigned "$linked" >"$scratch/image.log" ||
+        { cat "$scratch/image.log"; fail "$file fails the image checks"; }
+}
+
+# secrets_absent FILE...: neither the password nor the PIN is in any of the files.
+secrets_absent() {
+    for secret in "$password" "$pin"; do
+        if grep -rqF -- "$secret" "$@"; then
+            fail "a secret is written in $(grep -rlF -- "$secret" "$@" | head -n 1)"
+        fi
+    done
+}

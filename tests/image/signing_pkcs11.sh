@@ -1,0 +1,42 @@
+#!/bin/sh
+# The key in hardware: a SoftHSM 2 token holds the test authority's signing key, and the build
+# signs through its PKCS#11 module with the chain in KAVRINTO_SIGN_CERTS. The result verifies,
+# passes the image checks and is byte for byte the same from a second build folder. The PIN is
+# never on a command line or in the environment of any program the signing step runs (each of
+# them runs through a stand-in here that notes both), nor in the build tree or its output.
+#
+# usage: signing_pkcs11.sh SOURCE_DIR LINKED_IMAGE
+set -eu
+usage="usage: signing_pkcs11.sh SOURCE_DIR LINKED_IMAGE"
+source_dir=${1:?$usage}
+linked=${2:?$usage}
+test_dir=$(cd "$(dirname "$0")" && pwd)
+. "$test_dir/signing_common.sh"
+make_token
+
+stand_ins
+
+first="$scratch/a"
+second="$scratch/second-signed-build-in-a-folder-with-a-longer-name/b"
+signing_step "$first" "$scratch/first.log" $(with_token) ||
+    { cat "$scratch/first.log"; fail "the PKCS#11 build failed"; }
+grep -q "osslsigncode" "$record" || fail "the stand-ins saw no osslsigncode"
+grep -q -- "-pkcs11module" "$record" || fail "osslsigncode was not run with the PKCS#11 module"
+secrets_absent "$record" "$first" "$scratch/first.log"
+echo "the PIN is on no command line, in no child's environment, in no file of $first"
+
+signed="$first/KAVRINTOSetup.exe"
+verified "$signed"
+signing_time=$(date -u -d "@$epoch" '+%b %e %H:%M:%S %Y GMT')
+for expected in "Message digest algorithm  : SHA256" "Text description: KAVRINTO Setup" \
+                "Signing time: $signing_time" "Subject: /CN=KAVRINTO Throwaway Test Signer"; do
+    grep -qF "$expected" "$scratch/verify.log" ||
+        { cat "$scratch/verify.log"; fail "verification does not show \"$expected\""; }
+done
+echo "verified: $signed"
+
+signing_step "$second" "$scratch/second.log" $(with_token) ||
+    { cat "$scratch/second.log"; fail "the second PKCS#11 build failed"; }
+cmp "$signed" "$second/KAVRINTOSetup.exe" || fail "two PKCS#11 builds with SOURCE_DATE_EPOCH=$epoch differ"
+echo "reproducible: both PKCS#11 builds gave $(wc -c <"$signed") identical bytes"
+echo "signing with PKCS#11: all checks passed"

@@ -1,0 +1,93 @@
+#!/bin/sh
+# A build signs again exactly when something the signature depends on changed: a renewed key
+# file at the same path, the password file, SOURCE_DATE_EPOCH, the certificate file, the signing
+# command and its program, and each setting. Configuring and building again with nothing
+# changed leaves the signed installer alone.
+#
+# usage: signing_rebuild.sh SOURCE_DIR LINKED_IMAGE
+set -eu
+usage="usage: signing_rebuild.sh SOURCE_DIR LINKED_IMAGE"
+source_dir=${1:?$usage}
+linked=${2:?$usage}
+test_dir=$(cd "$(dirname "$0")" && pwd)
+. "$test_dir/signing_common.sh"
+
+folder="$scratch/build"
+installer="$folder/KAVRINTOSetup.exe"
+cp "$ca/signer.p12" "$scratch/kavrinto.p12"
+cp "$ca/password" "$scratch/kavrinto.password"
+cp "$ca/root.pem" "$scratch/roots.pem"
+settings="-DKAVRINTO_SIGN_PKCS12=$scratch/kavrinto.p12
+-DKAVRINTO_SIGN_PASSWORD_FILE=$scratch/kavrinto.password
+-DKAVRINTO_SIGN_CERTS=$scratch/roots.pem"
+
+# build_again NAME SIGNED [-D...]: builds with the settings and these; SIGNED says whether the
+# signing step must run (yes) or not (no).
+build_again() {
+    name=$1 expected=$2
+    shift 2
+    cp "$installer" "$scratch/before.exe" 2>/dev/null || : >"$scratch/before.exe"
+    signing_step "$folder" "$scratch/build.log" $settings "$@" ||
+        { cat "$scratch/build.log"; fail "$name: the build failed"; }
+    if grep -q "Signing KAVRINTOSetup.exe" "$scratch/build.log"; then ran=yes; else ran=no; fi
+    [ $ran = "$expected" ] || { cat "$scratch/build.log"; fail "$name: signed again: $ran"; }
+    verified "$installer"
+    if cmp -s "$installer" "$scratch/before.exe"; then same=same; else same=changed; fi
+    echo "$name: signed again: $ran, installer $same"
+}
+
+build_again "first build" yes
+build_again "nothing changed" no
+[ "$same" = same ] || fail "the installer changed without signing again"
+
+# The renewed certificate is valid from a minute before the signing time, as the first one.
+(
+    cd "$ca"
+    openssl ca -batch -config ca.cnf -cert intermediate.pem -keyfile intermediate.key \
+        -extensions code_signing -in signer.csr -out renewed.pem -notext \
+        -startdate "$(date -u -d "@$((epoch - 60))" +%Y%m%d%H%M%SZ)" -days 1 &&
+        openssl pkcs12 -export -inkey signer.key -in renewed.pem -certfile issuers.pem \
+            -passout file:password -out "$scratch/kavrinto.p12"
+) >"$scratch/renew.log" 2>&1 || { cat "$scratch/renew.log"; fail "renewing the certificate failed"; }
+build_again "renewed key file at the same path" yes
+[ "$same" = changed ] || fail "the renewed certificate is not in the signature"
+
+printf '%s\r\n' "$password" >"$scratch/kavrinto.password"
+build_again "password file rewritten (CR LF)" yes
+
+epoch=$((epoch + 1))
+build_again "SOURCE_DATE_EPOCH" yes
+[ "$same" = changed ] || fail "the new SOURCE_DATE_EPOCH is not the signing time"
+
+cat "$ca/intermediate.pem" >>"$scratch/roots.pem"
+build_again "certificate file" yes
+build_again "KAVRINTO_SIGN_URL" yes -DKAVRINTO_SIGN_URL=https://kavrinto.example/
+build_again "KAVRINTO_SIGN_DUAL" yes -DKAVRINTO_SIGN_URL=https://kavrinto.example/ -DKAVRINTO_SIGN_DUAL=ON
+start_tsa
+build_again "KAVRINTO_SIGN_TIMESTAMP_URL" yes -DKAVRINTO_SIGN_TIMESTAMP_URL="$tsa_url"
+build_again "KAVRINTO_SIGN_TIMESTAMP_TIMEOUT" yes -DKAVRINTO_SIGN_TIMESTAMP_URL="$tsa_url" \
+    -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=20
+cp "$scratch/kavrinto.password" "$scratch/other.password"
+build_again "KAVRINTO_SIGN_PASSWORD_FILE" yes -DKAVRINTO_SIGN_PASSWORD_FILE="$scratch/other.password"
+
+make_token
+settings=$(with_token)
+IFS='
+'
+build_again "PKCS#11 instead of the key file" yes
+build_again "KAVRINTO_SIGN_KEY" yes "-DKAVRINTO_SIGN_KEY=pkcs11:token=kavrinto;id=%01;type=private"
+[ "$same" = same ] || fail "the same key under another URI gave another signature"
+cat "$ca/signer.pem" "$ca/issuers.pem" "$ca/root.pem" >"$scratch/chain.pem"
+build_again "KAVRINTO_SIGN_CERTS" yes -DKAVRINTO_SIGN_CERTS="$scratch/chain.pem"
+unset IFS
+
+cp "$test_dir/outside_signer.sh" "$scratch/sign"
+settings="-DKAVRINTO_SIGN_COMMAND=sh $scratch/sign $ca good
+-DKAVRINTO_SIGN_CERTS=$scratch/roots.pem"
+IFS='
+'
+build_again "KAVRINTO_SIGN_COMMAND" yes
+build_again "nothing changed in the command" no
+echo "# a changed signing program" >>"$scratch/sign"
+build_again "the signing command's program" yes
+echo "signing again when an input changes: all checks passed"
