@@ -126,7 +126,9 @@ protected:
     void TearDown() override
     {
         if (m_bSettingsLocked)
+        {
             EXPECT_TRUE(SetSettingsKeySecurity("D:(A;OICI;KA;;;WD)"));
+        }
         EXPECT_TRUE(ClearSmallDrives());
         InstallerTest::TearDown();
     }

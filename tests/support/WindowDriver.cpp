@@ -346,13 +346,26 @@ std::vector<INPUT> ClickEvents(POINT point, int nClicks)
     return events;
 }
 
+bool IsExtendedKey(WORD vk)
+{
+    switch (vk)
+    {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
+    case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE:
+        return true;
+    }
+    return false;
+}
+
 INPUT KeyEvent(WORD vk, bool bUp)
 {
     INPUT event;
     memset(&event, 0, sizeof(event));
     event.type = INPUT_KEYBOARD;
     event.ki.wVk = vk;
-    event.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
+    event.ki.wScan = (WORD)::MapVirtualKeyA(vk, 0);
+    event.ki.dwFlags =
+        (bUp ? KEYEVENTF_KEYUP : 0) | (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
     return event;
 }
 
@@ -472,29 +485,6 @@ bool RealKeyHeld(WORD vk, DWORD heldMs, DWORD repeatMs)
     WaitForClock(dwDown, heldMs);
     events[0] = KeyEvent(vk, true);
     return SendEvents(events) && bSent;
-}
-
-static bool IsExtendedKey(WORD vk)
-{
-    switch (vk)
-    {
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
-    case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE:
-        return true;
-    }
-    return false;
-}
-
-static INPUT KeyEvent(WORD vk, bool bUp)
-{
-    INPUT event;
-    memset(&event, 0, sizeof(event));
-    event.type = INPUT_KEYBOARD;
-    event.ki.wVk = vk;
-    event.ki.wScan = (WORD)::MapVirtualKeyA(vk, 0);
-    event.ki.dwFlags =
-        (bUp ? KEYEVENTF_KEYUP : 0) | (IsExtendedKey(vk) ? KEYEVENTF_EXTENDEDKEY : 0);
-    return event;
 }
 
 bool RealKey(WORD vk, WORD modifier)
