@@ -231,6 +231,7 @@ protected:
             << "the access page stayed busy after the driver installation";
         if (Row().bDeveloper)
         {
+            ASSERT_TRUE(WaitUntilTakesInput(hAccess));
             ASSERT_TRUE(TypeText(Control(hAccess, kAccessCodeField), kAccessCode));
             ASSERT_TRUE(FlushPostedMessages(hAccess));
             ASSERT_TRUE(ClickButton(hAccess, kAccessIdentify));

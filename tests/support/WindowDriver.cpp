@@ -594,14 +594,20 @@ bool WaitUntilReady(HWND hWnd, DWORD timeoutMs)
 
 bool WaitUntilTakesInput(HWND hPage, DWORD timeoutMs)
 {
-    // When each page was first seen back in its loop: its quiet time began before that.
-    static std::map<HWND, DWORD> s_readyAt;
-    std::map<HWND, DWORD>::iterator ready = s_readyAt.find(hPage);
+    // When each page was first seen back in its loop: its quiet time began before that. A page
+    // is known by its window and its process, since a later installer of the same test program
+    // may be given a handle that an earlier one had.
+    typedef std::pair<HWND, DWORD> CPageKey;
+    static std::map<CPageKey, DWORD> s_readyAt;
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hPage, &dwProcessId);
+    const CPageKey key(hPage, dwProcessId);
+    std::map<CPageKey, DWORD>::iterator ready = s_readyAt.find(key);
     if (ready == s_readyAt.end())
     {
         if (!WaitUntilReady(hPage, timeoutMs))
             return false;
-        ready = s_readyAt.insert(std::make_pair(hPage, ::GetTickCount())).first;
+        ready = s_readyAt.insert(std::make_pair(key, ::GetTickCount())).first;
     }
     // The installer's clock and this process's are one; the slack covers their granularity.
     const DWORD kClockSlackMs = 100;
