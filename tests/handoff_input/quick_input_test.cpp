@@ -12,6 +12,7 @@
 
 #include "tests/support/CaseNames.h"
 #include "tests/support/ChainTest.h"
+#include "tests/support/SetupWarnings.h"
 
 using namespace harness;
 using namespace chain;
@@ -184,9 +185,25 @@ protected:
                           : row.ePage == kOnDriver ? kAccessNext
                                                    : kServiceDoneExit;
             ASSERT_TRUE(RealClicks(Control(hNext, nButton), 1));
+            if (nButton == kAccessNext)
+            {
+                ASSERT_NO_FATAL_FAILURE(CloseReportOfRow(hNext));
+            }
             break;
         }
         }
+    }
+
+    // A run whose Setup.exe was not started says so before its completion page: the one driver
+    // file left as it was, and the driver setup program. Closed with OK; other rows show nothing.
+    void CloseReportOfRow(HWND hAccess)
+    {
+        if (GetParam().eStep != kSetupNotStarted)
+            return;
+        std::vector<std::string> lines;
+        lines.push_back(DriverFilesLine(1));
+        lines.push_back(kDriverSetupLine);
+        ASSERT_TRUE(ExpectWarningAndClose(hAccess, MissingItemsText(lines)));
     }
 
     // The one page on screen once hPage has handed over and every input given has been taken:
@@ -270,8 +287,10 @@ TEST_P(QuickInputTest, ChoosesNothingForTheUser)
     ASSERT_TRUE(WaitUntilReady(hAccess));
     EXPECT_EQ(ControlText(hAccess, kAccessCodeField), AccessCode());
     EXPECT_FALSE(ReadSetting(kModeValue).bExists);
-    HWND hDone = Choose(hAccess, DeveloperRoute());
-    ASSERT_TRUE(hDone != NULL);
+    ASSERT_TRUE(ClickButton(hAccess, DeveloperRoute().nButton));
+    ASSERT_NO_FATAL_FAILURE(CloseReportOfRow(hAccess));
+    HWND hDone = WaitForVisibleWindow(m_installer.Id(), DeveloperRoute().pszCaption, kInstallWaitMs);
+    ASSERT_TRUE(hDone != NULL) << "the developer completion page did not come";
     EXPECT_EQ(ReadSetting(kModeValue).strData, StoredText("1"));
     EXPECT_EQ(ReadStandInStarts().size(), row.eStep == kSetupNotStarted ? 0u : 1u);
 }
