@@ -13,10 +13,14 @@ mkdir -p "$drives/e" "$drives/f"
 export KAVRINTO_SANDBOX_DRIVES="e:=$drives/e f:=$drives/f"
 userns=
 [ "$(id -u)" -eq 0 ] || userns=--map-root-user
-# The mounts are made inside the namespace, before the command runs there.
-exec unshare --mount $userns --propagation private sh -c '
+# The mounts are made inside the namespace, before the command runs there; the empty mount points
+# go with the command.
+status=0
+unshare --mount $userns --propagation private sh -c '
     drives=$1
     shift
     mount -t tmpfs -o size=300k,mode=0777 kavrinto-small-e "$drives/e"
     mount -t tmpfs -o size=760k,mode=0777 kavrinto-small-f "$drives/f"
-    exec "$@"' sh "$drives" "$@"
+    exec "$@"' sh "$drives" "$@" || status=$?
+rmdir "$drives/e" "$drives/f" "$drives" 2>/dev/null || true
+exit $status
