@@ -77,6 +77,38 @@ bool ChainTest::TypeCode(HWND hAccess, const std::string& text)
            ReplaceText(Control(hAccess, kAccessCodeField), text) && FlushPostedMessages(hAccess);
 }
 
+HWND ChainTest::ReachAccessPageForKeys()
+{
+    HWND hAccess = ReachAccessPage();
+    if (hAccess != NULL && !PrepareForRealKeys(hAccess, ::GetTickCount()))
+    {
+        ADD_FAILURE() << "the access page does not come to the foreground ready for keys";
+        return NULL;
+    }
+    return hAccess;
+}
+
+bool ChainTest::TypeCodeByKeys(HWND hAccess, const std::string& text)
+{
+    if (!TabTo(hAccess, kAccessCodeField))
+    {
+        ADD_FAILURE() << "Tab does not reach the code field";
+        return false;
+    }
+    if (!RealKeys(text) || !FlushQueuedInput(hAccess))
+    {
+        ADD_FAILURE() << "\"" << text << "\" cannot be typed key by key";
+        return false;
+    }
+    const std::string shown = ControlText(hAccess, kAccessCodeField);
+    if (shown != text)
+    {
+        ADD_FAILURE() << "the code field shows \"" << shown << "\", not \"" << text << "\"";
+        return false;
+    }
+    return true;
+}
+
 HWND ChainTest::Choose(HWND hAccess, const CRoute& route)
 {
     if (hAccess == NULL || !ClickButton(hAccess, route.nButton))

@@ -64,6 +64,12 @@ protected:
     // Types text over the code field, once the page takes input, and waits until every
     // character has been handled.
     bool TypeCode(HWND hAccess, const std::string& text);
+    // ReachAccessPage, then the page in the foreground and past the time in which it discards
+    // input: ready for the real keyboard. NULL, with a recorded failure, when it is not.
+    HWND ReachAccessPageForKeys();
+    // Tabs to the code field and types text there with the real keyboard. False, with a recorded
+    // failure, when the field does not show it then.
+    bool TypeCodeByKeys(HWND hAccess, const std::string& text);
     // Presses the route's button on the access page and waits for its completion page, visible
     // and handling messages; NULL (and a recorded failure) when it does not come.
     HWND Choose(HWND hAccess, const CRoute& route);

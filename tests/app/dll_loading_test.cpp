@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/support/ChainTest.h"
-#include "tests/dll_loading/RemoteLoad.h"
+#include "tests/app/RemoteLoad.h"
 
 using namespace harness;
 using namespace chain;

@@ -1,4 +1,4 @@
-#include "tests/driver/DriverTestSupport.h"
+#include "tests/pages/driver/DriverTestSupport.h"
 
 using namespace harness;
 

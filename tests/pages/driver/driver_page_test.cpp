@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/driver/DriverTestSupport.h"
+#include "tests/pages/driver/DriverTestSupport.h"
 #include "tests/support/CaseNames.h"
 
 using namespace harness;

@@ -7,7 +7,7 @@
 // The pages run inside Wine's virtual desktop, which draws real captions and frames: the title
 // bar is the strip between the top of the window rectangle (below its frame) and the top of the
 // client area.
-#include "tests/driver/DriverTestSupport.h"
+#include "tests/pages/driver/DriverTestSupport.h"
 #include "tests/support/CaseNames.h"
 
 using namespace harness;

@@ -4,7 +4,7 @@
 // nothing.
 #include <string.h>
 
-#include "tests/driver/DriverTestSupport.h"
+#include "tests/pages/driver/DriverTestSupport.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/PageKeyboard.h"
 
