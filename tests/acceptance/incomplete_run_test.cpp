@@ -222,10 +222,10 @@ protected:
     // missing; then "Exit".
     void RunTaken(HWND hWelcome)
     {
-        HWND hDriver = NextToDriverPage(hWelcome);
+        HWND hDriver = WalkToDriverPage(hWelcome);
         ASSERT_TRUE(hDriver != NULL);
         EXPECT_EQ(ControlText(hDriver, kDriverPath), DriverFolder());
-        HWND hAccess = NextToAccessPage(hDriver);
+        HWND hAccess = WalkToAccessPage(hDriver, kVisible);
         ASSERT_TRUE(hAccess != NULL);
         ASSERT_TRUE(WaitUntilReady(hAccess))
             << "the access page stayed busy after the driver installation";
@@ -401,7 +401,7 @@ protected:
 TEST_P(IncompleteRunTest, InstallsWholeOrSaysWhatItCouldNotDo)
 {
     ASSERT_NO_FATAL_FAILURE(PrepareRow());
-    HWND hWelcome = StartInstallerAndWaitFor(kWelcomeCaption, StandInEnvironment("auto"));
+    HWND hWelcome = StartAtWelcome(StandInEnvironment("auto"), kVisible);
     ASSERT_TRUE(hWelcome != NULL);
     if (!Row().typed.empty())
     {

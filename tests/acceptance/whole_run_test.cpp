@@ -180,15 +180,15 @@ protected:
     // code goes to *pExitCode.
     void RunWholeChain(const CModeRow& mode, const std::string& standInLog, DWORD* pExitCode)
     {
-        HWND hWelcome = StartInstallerAndWaitFor(
-            kWelcomeCaption, {"KAVRINTO_STANDIN_EXIT=auto", "KAVRINTO_STANDIN_LOG=" + standInLog});
+        HWND hWelcome = StartAtWelcome(
+            {"KAVRINTO_STANDIN_EXIT=auto", "KAVRINTO_STANDIN_LOG=" + standInLog}, kVisible);
         ASSERT_TRUE(hWelcome != NULL);
         ASSERT_NO_FATAL_FAILURE(ChooseFolder(hWelcome));
-        HWND hDriver = NextToDriverPage(hWelcome);
+        HWND hDriver = WalkToDriverPage(hWelcome);
         ASSERT_TRUE(hDriver != NULL);
 
         // The access page comes first; it reacts once the stand-in has ended.
-        HWND hAccess = NextToAccessPage(hDriver, kWaitMs);
+        HWND hAccess = WalkToAccessPage(hDriver, kVisible, kWaitMs);
         ASSERT_TRUE(hAccess != NULL);
         ASSERT_TRUE(WaitUntil([&] { return ReadStandInLog(standInLog).starts.size() == 1; },
                               kInstallWaitMs))

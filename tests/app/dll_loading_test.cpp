@@ -152,7 +152,7 @@ TEST_F(DllLoadingTest, InstallerLoadsNoPlantedDllAndStillMakesTheShortcut)
         ExpectInstallerFindsNoPlantedDll();
     }
 
-    HWND hAccess = GoToAccessPage(GoToDriverPage(hWelcome));
+    HWND hAccess = WalkToAccessPage(WalkToDriverPage(hWelcome));
     ASSERT_TRUE(hAccess != NULL);
     HWND hDone = Choose(hAccess, ServiceRoute());
     ASSERT_TRUE(hDone != NULL);

@@ -14,7 +14,7 @@ class AccessKeyboardTest : public ChainTest
 protected:
     void ReachForKeys()
     {
-        m_hAccess = ReachAccessPageForKeys();
+        m_hAccess = ReachAccessPage(NULL, kTakingRealKeys);
         ASSERT_TRUE(m_hAccess != NULL);
     }
 

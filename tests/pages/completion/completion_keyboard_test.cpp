@@ -26,7 +26,7 @@ class CompletionKeyboardTest : public ChainTest,
 TEST_P(CompletionKeyboardTest, TabStopsMessageFieldKeysAndSpaceOnExit)
 {
     const CRoute& route = *GetParam().Route();
-    HWND hAccess = ReachAccessPageForKeys();
+    HWND hAccess = ReachAccessPage(NULL, kTakingRealKeys);
     ASSERT_TRUE(hAccess != NULL);
     if (route.nButton == kAccessIdentify)
     {

@@ -78,11 +78,4 @@ void ExpectDriverPackageIn(const std::string& folder)
     }
 }
 
-HWND CDriverTest::StartAtDriverPage(const char* pszTypedFolder,
-                                    const std::vector<std::string>& extraEnvironment)
-{
-    m_hWelcome = StartInstallerAndWaitFor(kWelcomeCaption, extraEnvironment);
-    return NextToDriverPage(m_hWelcome, pszTypedFolder);
-}
-
 }  // namespace driver_test

@@ -11,17 +11,15 @@
 using namespace harness;
 using namespace driver_test;
 
-class DriverKeyboardTest : public CDriverTest
+class DriverKeyboardTest : public InstallerTest
 {
 protected:
     // The driver page for the default folder, back in its loop, in the foreground, taking keys;
     // the stand-in ends at once should the installation start.
     void StartForKeys()
     {
-        m_hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"));
+        m_hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"), kTakingRealKeys);
         ASSERT_TRUE(m_hDriver != NULL);
-        ASSERT_TRUE(WaitUntilReady(m_hDriver));
-        ASSERT_TRUE(PrepareForRealKeys(m_hDriver, ::GetTickCount()));
     }
 
     HWND m_hDriver = NULL;

@@ -14,10 +14,8 @@ protected:
     // The welcome page on screen, back in its loop, in the foreground and taking keys.
     void StartForKeys()
     {
-        m_hPage = StartInstallerAndWaitFor(kWelcomeCaption);
+        m_hPage = StartAtWelcome({}, kTakingRealKeys);
         ASSERT_TRUE(m_hPage != NULL);
-        ASSERT_TRUE(WaitUntilReady(m_hPage));
-        ASSERT_TRUE(PrepareForRealKeys(m_hPage, ::GetTickCount()));
     }
 
     HWND m_hPage = NULL;
