@@ -17,6 +17,7 @@
 #include <sddl.h>
 
 #include "tests/support/CaseNames.h"
+#include "tests/support/ChainTest.h"
 #include "tests/support/GuiHarness.h"
 
 using namespace harness;
@@ -113,7 +114,7 @@ bool EqualNoCase(const std::string& a, const std::string& b)
     return ::lstrcmpiA(a.c_str(), b.c_str()) == 0;
 }
 
-class IncompleteRunTest : public InstallerTest, public ::testing::WithParamInterface<CRunRow>
+class IncompleteRunTest : public chain::ChainTest, public ::testing::WithParamInterface<CRunRow>
 {
 protected:
     void SetUp() override
@@ -231,15 +232,9 @@ protected:
             << "the access page stayed busy after the driver installation";
         if (Row().bDeveloper)
         {
-            ASSERT_TRUE(WaitUntilTakesInput(hAccess));
-            ASSERT_TRUE(TypeText(Control(hAccess, kAccessCodeField), kAccessCode));
-            ASSERT_TRUE(FlushPostedMessages(hAccess));
-            ASSERT_TRUE(ClickButton(hAccess, kAccessIdentify));
+            ASSERT_TRUE(TypeCode(hAccess, kAccessCode));
         }
-        else
-        {
-            ASSERT_TRUE(ClickButton(hAccess, kAccessNext));
-        }
+        ASSERT_TRUE(ClickButton(hAccess, Row().bDeveloper ? kAccessIdentify : kAccessNext));
 
         const char* pszDone = Row().bDeveloper ? kDeveloperDoneCaption : kServiceDoneCaption;
         HWND hDone = NULL;
