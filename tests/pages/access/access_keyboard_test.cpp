@@ -27,7 +27,7 @@ TEST_F(AccessKeyboardTest, TabAndShiftTabGoRoundTheTabStopsInTemplateOrder)
     // The code field, "Identify && Next >>", "Next  >>", "Exit"; the page comes with the focus on
     // the first.
     const int aOrder[] = {kAccessCodeField, kAccessIdentify, kAccessNext, kAccessExit};
-    ExpectTabOrder(m_hAccess, aOrder, sizeof(aOrder) / sizeof(aOrder[0]));
+    ExpectTabOrder(m_hAccess, aOrder);
 }
 
 TEST_F(AccessKeyboardTest, ArrowsAndTypingReachTheCodeField)
@@ -88,7 +88,7 @@ TEST_F(AccessKeyboardTest, EnterEscAndAltF4ChangeNothing)
         // After Tab has passed over every button on the way.
         {"Enter in the code field again", kAccessCodeField, VK_RETURN, 0},
     };
-    ExpectRealKeysChangeNothing(m_installer, m_hAccess, aKeys, sizeof(aKeys) / sizeof(aKeys[0]));
+    ExpectRealKeysChangeNothing(m_installer, m_hAccess, aKeys);
     EXPECT_FALSE(ReadSetting(kModeValue).bExists);
     EXPECT_FALSE(PathExists(kDefaultProgramPath));
 }

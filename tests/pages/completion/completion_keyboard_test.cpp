@@ -37,7 +37,7 @@ TEST_P(CompletionKeyboardTest, TabStopsMessageFieldKeysAndSpaceOnExit)
     ASSERT_TRUE(WaitUntilReady(hDone));
     ASSERT_TRUE(PrepareForRealKeys(hDone, ::GetTickCount()));
 
-    ExpectTabOrder(hDone, GetParam().aOrder, 2);
+    ExpectTabOrder(hDone, GetParam().aOrder);
 
     const CInertKey aKeys[] = {
         {"Enter in the message field", route.nMessageField, VK_RETURN, 0},
@@ -47,7 +47,7 @@ TEST_P(CompletionKeyboardTest, TabStopsMessageFieldKeysAndSpaceOnExit)
         {"Alt+F4 on Exit", route.nExitButton, VK_F4, VK_MENU},
         {"Enter in the message field after Exit", route.nMessageField, VK_RETURN, 0},
     };
-    ExpectRealKeysChangeNothing(m_installer, hDone, aKeys, sizeof(aKeys) / sizeof(aKeys[0]));
+    ExpectRealKeysChangeNothing(m_installer, hDone, aKeys);
 
     // The read-only message field takes no typing; the caret moves in it.
     ASSERT_TRUE(TabTo(hDone, route.nMessageField));
