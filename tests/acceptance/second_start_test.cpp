@@ -161,7 +161,10 @@ TEST_P(SecondStartTest, BringsTheRunningInstallerForwardAndLeavesNothing)
     }
     else
     {
-        EXPECT_EQ(::GetForegroundWindow(), hPage)
+        // The second installer asks for the page to come forward; the page's own thread makes
+        // it the foreground window when it handles that, after the second installer may have
+        // ended.
+        EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == hPage; }))
             << "the running installer's page is not in front";
         EXPECT_TRUE(WaitUntil([&] { return !::IsIconic(hPage); })) << "the page stayed minimised";
     }
