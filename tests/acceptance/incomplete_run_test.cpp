@@ -17,6 +17,7 @@
 #include <sddl.h>
 
 #include "tests/support/CaseNames.h"
+#include "tests/support/ChainTest.h"
 #include "tests/support/GuiHarness.h"
 
 using namespace harness;
@@ -113,7 +114,7 @@ bool EqualNoCase(const std::string& a, const std::string& b)
     return ::lstrcmpiA(a.c_str(), b.c_str()) == 0;
 }
 
-class IncompleteRunTest : public InstallerTest, public ::testing::WithParamInterface<CRunRow>
+class IncompleteRunTest : public chain::ChainTest, public ::testing::WithParamInterface<CRunRow>
 {
 protected:
     void SetUp() override
@@ -222,24 +223,18 @@ protected:
     // missing; then "Exit".
     void RunTaken(HWND hWelcome)
     {
-        HWND hDriver = NextToDriverPage(hWelcome);
+        HWND hDriver = WalkToDriverPage(hWelcome);
         ASSERT_TRUE(hDriver != NULL);
         EXPECT_EQ(ControlText(hDriver, kDriverPath), DriverFolder());
-        HWND hAccess = NextToAccessPage(hDriver);
+        HWND hAccess = WalkToAccessPage(hDriver, kVisible);
         ASSERT_TRUE(hAccess != NULL);
         ASSERT_TRUE(WaitUntilReady(hAccess))
             << "the access page stayed busy after the driver installation";
         if (Row().bDeveloper)
         {
-            ASSERT_TRUE(WaitUntilTakesInput(hAccess));
-            ASSERT_TRUE(TypeText(Control(hAccess, kAccessCodeField), kAccessCode));
-            ASSERT_TRUE(FlushPostedMessages(hAccess));
-            ASSERT_TRUE(ClickButton(hAccess, kAccessIdentify));
+            ASSERT_TRUE(TypeCode(hAccess, kAccessCode));
         }
-        else
-        {
-            ASSERT_TRUE(ClickButton(hAccess, kAccessNext));
-        }
+        ASSERT_TRUE(ClickButton(hAccess, Row().bDeveloper ? kAccessIdentify : kAccessNext));
 
         const char* pszDone = Row().bDeveloper ? kDeveloperDoneCaption : kServiceDoneCaption;
         HWND hDone = NULL;
@@ -401,7 +396,7 @@ protected:
 TEST_P(IncompleteRunTest, InstallsWholeOrSaysWhatItCouldNotDo)
 {
     ASSERT_NO_FATAL_FAILURE(PrepareRow());
-    HWND hWelcome = StartInstallerAndWaitFor(kWelcomeCaption, StandInEnvironment("auto"));
+    HWND hWelcome = StartAtWelcome(StandInEnvironment("auto"), kVisible);
     ASSERT_TRUE(hWelcome != NULL);
     if (!Row().typed.empty())
     {

@@ -85,7 +85,7 @@ protected:
         std::vector<std::string> environment(1, "KAVRINTO_STANDIN_LOG=" + StandInLog());
         if (Stage() != kWaitingForDriverSetup)
             environment.push_back("KAVRINTO_STANDIN_EXIT=auto");
-        HWND hWelcome = StartInstallerAndWaitFor(kWelcomeCaption, environment);
+        HWND hWelcome = StartAtWelcome(environment, kVisible);
         if (hWelcome == NULL)
             return NULL;
         if (Stage() == kOnMinimisedWelcomePage)
@@ -95,14 +95,15 @@ protected:
         }
         if (Stage() != kOnAccessPage && Stage() != kWaitingForDriverSetup)
             return hWelcome;
-        HWND hDriver = NextToDriverPage(hWelcome);
-        return Stage() == kOnAccessPage ? NextToAccess(hDriver) : NextToAccessPage(hDriver, kWaitMs);
+        HWND hDriver = WalkToDriverPage(hWelcome);
+        return Stage() == kOnAccessPage ? AccessPageAfterDriverSetup(hDriver)
+                                        : WalkToAccessPage(hDriver, kVisible, kWaitMs);
     }
 
     // The access page, after the driver setup program behind it has run once and ended.
-    HWND NextToAccess(HWND hDriver)
+    HWND AccessPageAfterDriverSetup(HWND hDriver)
     {
-        HWND hAccess = NextToAccessPage(hDriver, kWaitMs);
+        HWND hAccess = WalkToAccessPage(hDriver, kVisible, kWaitMs);
         return hAccess != NULL && DriverSetupEnded() ? hAccess : NULL;
     }
 
@@ -160,7 +161,10 @@ TEST_P(SecondStartTest, BringsTheRunningInstallerForwardAndLeavesNothing)
     }
     else
     {
-        EXPECT_EQ(::GetForegroundWindow(), hPage)
+        // The second installer asks for the page to come forward; the page's own thread makes
+        // it the foreground window when it handles that, after the second installer may have
+        // ended.
+        EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == hPage; }))
             << "the running installer's page is not in front";
         EXPECT_TRUE(WaitUntil([&] { return !::IsIconic(hPage); })) << "the page stayed minimised";
     }
@@ -183,7 +187,8 @@ TEST_P(SecondStartTest, BringsTheRunningInstallerForwardAndLeavesNothing)
     }
     else
     {
-        hAccess = Stage() == kOnAccessPage ? hPage : NextToAccess(NextToDriverPage(hPage));
+        hAccess = Stage() == kOnAccessPage ? hPage
+                                           : AccessPageAfterDriverSetup(WalkToDriverPage(hPage));
     }
     ASSERT_TRUE(hAccess != NULL);
     ASSERT_TRUE(ClickButton(hAccess, kAccessNext));

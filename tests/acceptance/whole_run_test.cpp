@@ -13,6 +13,7 @@
 #include <shlobj.h>
 
 #include "tests/acceptance/PrefixSnapshot.h"
+#include "tests/support/ChainTest.h"
 #include "tests/support/GuiHarness.h"
 
 using namespace harness;
@@ -150,7 +151,7 @@ private:
     CRegValue m_shellFolder;
 };
 
-class WholeRunTest : public InstallerTest,
+class WholeRunTest : public chain::ChainTest,
                      public ::testing::WithParamInterface<std::tuple<CFolderRow, CModeRow>>
 {
 protected:
@@ -180,15 +181,15 @@ protected:
     // code goes to *pExitCode.
     void RunWholeChain(const CModeRow& mode, const std::string& standInLog, DWORD* pExitCode)
     {
-        HWND hWelcome = StartInstallerAndWaitFor(
-            kWelcomeCaption, {"KAVRINTO_STANDIN_EXIT=auto", "KAVRINTO_STANDIN_LOG=" + standInLog});
+        HWND hWelcome = StartAtWelcome(
+            {"KAVRINTO_STANDIN_EXIT=auto", "KAVRINTO_STANDIN_LOG=" + standInLog}, kVisible);
         ASSERT_TRUE(hWelcome != NULL);
         ASSERT_NO_FATAL_FAILURE(ChooseFolder(hWelcome));
-        HWND hDriver = NextToDriverPage(hWelcome);
+        HWND hDriver = WalkToDriverPage(hWelcome);
         ASSERT_TRUE(hDriver != NULL);
 
         // The access page comes first; it reacts once the stand-in has ended.
-        HWND hAccess = NextToAccessPage(hDriver, kWaitMs);
+        HWND hAccess = WalkToAccessPage(hDriver, kVisible, kWaitMs);
         ASSERT_TRUE(hAccess != NULL);
         ASSERT_TRUE(WaitUntil([&] { return ReadStandInLog(standInLog).starts.size() == 1; },
                               kInstallWaitMs))
@@ -198,15 +199,9 @@ protected:
 
         if (mode.bDeveloper)
         {
-            ASSERT_TRUE(WaitUntilTakesInput(hAccess));
-            ASSERT_TRUE(TypeText(Control(hAccess, kAccessCodeField), kAccessCode));
-            ASSERT_TRUE(FlushPostedMessages(hAccess));
-            ASSERT_TRUE(ClickButton(hAccess, kAccessIdentify));
+            ASSERT_TRUE(TypeCode(hAccess, kAccessCode));
         }
-        else
-        {
-            ASSERT_TRUE(ClickButton(hAccess, kAccessNext));
-        }
+        ASSERT_TRUE(ClickButton(hAccess, mode.bDeveloper ? kAccessIdentify : kAccessNext));
         HWND hDone = WaitForVisibleWindow(m_installer.Id(), mode.pszDoneCaption, kInstallWaitMs);
         ASSERT_TRUE(hDone != NULL) << "the completion page \"" << mode.pszDoneCaption
                                    << "\" did not come";

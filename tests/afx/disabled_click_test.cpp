@@ -9,28 +9,10 @@
 
 #include "afx/afx.h"
 #include "tests/afx/AfxTestDialogs.h"
+#include "tests/afx/ClickCountingDialog.h"
 #include "tests/support/CaseNames.h"
 
 namespace {
-
-class CClickDialog : public CDialog
-{
-public:
-    CClickDialog() : CDialog(IDD_AFX_TEST), m_nClicks(0) {}
-
-    int m_nClicks;
-
-protected:
-    virtual void OnOK() {}
-    virtual void OnCancel() {}
-    afx_msg void OnNext() { ++m_nClicks; }
-
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CClickDialog, CDialog)
-    ON_BN_CLICKED(IDC_AFX_NEXT, &CClickDialog::OnNext)
-END_MESSAGE_MAP()
 
 enum EClick
 {
@@ -74,7 +56,7 @@ protected:
             ::DestroyWindow(m_dialog.m_hWnd);
     }
 
-    CClickDialog m_dialog;
+    CClickCountingDialog m_dialog;
 };
 
 }  // namespace

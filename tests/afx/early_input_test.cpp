@@ -10,28 +10,10 @@
 
 #include "afx/afx.h"
 #include "tests/afx/AfxTestDialogs.h"
+#include "tests/afx/ClickCountingDialog.h"
 #include "tests/support/CaseNames.h"
 
 namespace {
-
-class CInputDialog : public CDialog
-{
-public:
-    CInputDialog() : CDialog(IDD_AFX_TEST), m_nClicks(0) {}
-
-    int m_nClicks;
-
-protected:
-    virtual void OnOK() {}
-    virtual void OnCancel() {}
-    afx_msg void OnNext() { ++m_nClicks; }
-
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CInputDialog, CDialog)
-    ON_BN_CLICKED(IDC_AFX_NEXT, &CInputDialog::OnNext)
-END_MESSAGE_MAP()
 
 enum ETarget
 {
@@ -176,8 +158,8 @@ protected:
         return NULL;
     }
 
-    CInputDialog m_page;
-    CInputDialog m_other;
+    CClickCountingDialog m_page;
+    CClickCountingDialog m_other;
 };
 
 }  // namespace

@@ -17,8 +17,7 @@ signed_image=${3:?$usage}
 shift 3
 rm -f "$signed_image"
 linked=$this_unsigned
-test_dir=$(cd "$(dirname "$0")" && pwd)
-. "$test_dir/signing_common.sh"
+. "$(dirname "$0")/signing_common.sh"
 first="$scratch/a"
 second="$scratch/second-signed-build-in-a-folder-with-a-longer-name/b"
 

@@ -7,11 +7,7 @@
 #
 # usage: signing_command.sh SOURCE_DIR LINKED_IMAGE
 set -eu
-usage="usage: signing_command.sh SOURCE_DIR LINKED_IMAGE"
-source_dir=${1:?$usage}
-linked=${2:?$usage}
-test_dir=$(cd "$(dirname "$0")" && pwd)
-. "$test_dir/signing_common.sh"
+. "$(dirname "$0")/signing_common.sh"
 
 service="$scratch/signing service"
 mkdir -p "$service"

@@ -1,8 +1,18 @@
-# Shared by the signing tests (sourced, after `set -eu`, with test_dir, source_dir and linked set:
-# the tests' folder, the source folder and the unsigned image this build linked): a scratch
-# folder removed at the end with every helper process, the test authority, local time-stamping
+# Shared by the signing tests (sourced, after `set -eu`): their arguments, a scratch folder
+# removed at the end with every helper process, the test authority, local time-stamping
 # services, a SoftHSM 2 token and the signing step built by itself (tests/image/signing_step),
 # which signs the linked image exactly as the installer's build does.
+#
+# test_dir is the tests' folder. A test of the signing step alone (signing_*.sh SOURCE_DIR
+# LINKED_IMAGE) leaves its arguments to this file: source_dir, the source folder, and linked, the
+# unsigned image this build linked. A test with other arguments sets both before sourcing it.
+
+test_dir=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${linked:-}" ]; then
+    usage="usage: $(basename "$0") SOURCE_DIR LINKED_IMAGE"
+    source_dir=${1:?$usage}
+    linked=${2:?$usage}
+fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kavrinto-signing.XXXXXX")
 helpers=

@@ -6,11 +6,7 @@
 #
 # usage: signing_rebuild.sh SOURCE_DIR LINKED_IMAGE
 set -eu
-usage="usage: signing_rebuild.sh SOURCE_DIR LINKED_IMAGE"
-source_dir=${1:?$usage}
-linked=${2:?$usage}
-test_dir=$(cd "$(dirname "$0")" && pwd)
-. "$test_dir/signing_common.sh"
+. "$(dirname "$0")/signing_common.sh"
 
 folder="$scratch/build"
 installer="$folder/KAVRINTOSetup.exe"

@@ -32,49 +32,31 @@ const CRoute& ServiceRoute()
     return route;
 }
 
-HWND ChainTest::StartAtWelcome()
-{
-    HWND hWelcome = StartInstallerAndWaitFor(kWelcomeCaption, StandInEnvironment("auto"));
-    if (hWelcome != NULL && !WaitUntilResponsive(hWelcome))
-    {
-        ADD_FAILURE() << "the welcome page does not handle messages";
-        return NULL;
-    }
-    return hWelcome;
-}
-
-HWND ChainTest::GoToDriverPage(HWND hWelcome, const std::string* pFolderText)
-{
-    HWND hDriver = NextToDriverPage(hWelcome, pFolderText != NULL ? pFolderText->c_str() : NULL);
-    if (hDriver != NULL && !WaitUntilResponsive(hDriver))
-    {
-        ADD_FAILURE() << "the driver page does not handle messages";
-        return NULL;
-    }
-    return hDriver;
-}
-
-HWND ChainTest::GoToAccessPage(HWND hDriver)
-{
-    HWND hAccess = NextToAccessPage(hDriver);
-    // The page is on screen during the driver installation; it is ready once that has ended.
-    if (hAccess != NULL && !WaitUntilReady(hAccess))
-    {
-        ADD_FAILURE() << "the access page stays busy";
-        return NULL;
-    }
-    return hAccess;
-}
-
-HWND ChainTest::ReachAccessPage(const std::string* pFolderText)
-{
-    return GoToAccessPage(GoToDriverPage(StartAtWelcome(), pFolderText));
-}
-
 bool ChainTest::TypeCode(HWND hAccess, const std::string& text)
 {
     return WaitUntilTakesInput(hAccess) &&
            ReplaceText(Control(hAccess, kAccessCodeField), text) && FlushPostedMessages(hAccess);
+}
+
+bool ChainTest::TypeCodeByKeys(HWND hAccess, const std::string& text)
+{
+    if (!TabTo(hAccess, kAccessCodeField))
+    {
+        ADD_FAILURE() << "Tab does not reach the code field";
+        return false;
+    }
+    if (!RealKeys(text) || !FlushQueuedInput(hAccess))
+    {
+        ADD_FAILURE() << "\"" << text << "\" cannot be typed key by key";
+        return false;
+    }
+    const std::string shown = ControlText(hAccess, kAccessCodeField);
+    if (shown != text)
+    {
+        ADD_FAILURE() << "the code field shows \"" << shown << "\", not \"" << text << "\"";
+        return false;
+    }
+    return true;
 }
 
 HWND ChainTest::Choose(HWND hAccess, const CRoute& route)

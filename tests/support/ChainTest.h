@@ -1,5 +1,6 @@
-// Fixture for tests that walk the installer's chain up to the access page and beyond: reaching
-// each page, choosing an installation on the access page, and the facts every page shares.
+// Fixture for tests that walk the installer's chain to the access page (InstallerTest's walk)
+// and beyond: typing the code, choosing an installation on the access page, and the facts every
+// page shares.
 //
 //   class AccessPageTest : public ChainTest {};
 //   TEST_F(AccessPageTest, ...)
@@ -12,9 +13,9 @@
 //       ExpectExitEndsRun(hDone, DeveloperRoute().nExitButton);
 //   }
 //
-// The driver setup stand-in runs with KAVRINTO_STANDIN_EXIT=auto, so the driver installation
-// ends without a user, and logs its starts (ReadStandInStarts). Every wait is bounded; a page
-// that does not come fails the test.
+// ReachAccessPage runs the driver setup stand-in with KAVRINTO_STANDIN_EXIT=auto, so the driver
+// installation ends without a user, and logs its starts (ReadStandInStarts). Every wait is
+// bounded; a page that does not come fails the test.
 #pragma once
 
 #include <string>
@@ -50,20 +51,12 @@ const CRoute& ServiceRoute();
 class ChainTest : public harness::InstallerTest
 {
 protected:
-    // Starts the installer (driver setup stand-in ending at once, its starts logged) and waits
-    // for the welcome page.
-    HWND StartAtWelcome();
-    // NextToDriverPage, with folderText typed over the folder field when given; returns the
-    // driver page once it handles messages.
-    HWND GoToDriverPage(HWND hWelcome, const std::string* pFolderText = NULL);
-    // NextToAccessPage; returns the access page once it is back in its message loop.
-    HWND GoToAccessPage(HWND hDriver);
-    // All of the above.
-    HWND ReachAccessPage(const std::string* pFolderText = NULL);
-
     // Types text over the code field, once the page takes input, and waits until every
     // character has been handled.
     bool TypeCode(HWND hAccess, const std::string& text);
+    // Tabs to the code field and types text there with the real keyboard. False, with a recorded
+    // failure, when the field does not show it then.
+    bool TypeCodeByKeys(HWND hAccess, const std::string& text);
     // Presses the route's button on the access page and waits for its completion page, visible
     // and handling messages; NULL (and a recorded failure) when it does not come.
     HWND Choose(HWND hAccess, const CRoute& route);

@@ -42,9 +42,12 @@
 // WaitForExit, Terminate, and terminated by its destructor when it still runs.
 //
 // The fixture (InstallerTest.h). InstallerTest resets the sandbox in SetUp and TearDown, owns
-// m_installer and offers StartInstallerAndWaitFor(caption, environment), and the way on through
-// the chain: TypeWelcomeFolder, NextToDriverPage (the welcome page's "Next  >>", a folder typed
-// first if given) and NextToAccessPage (the driver page's). The captions of the pages and of the
+// m_installer and offers StartInstallerAndWaitFor(caption, environment), and the one way through
+// the chain that every test takes: StartAtWelcome, WalkToDriverPage (the welcome page's
+// "Next  >>", a folder typed first if given, TypeWelcomeFolder), WalkToAccessPage (the driver
+// page's), or StartAtDriverPage and ReachAccessPage in one call; each waits for its page as far
+// as asked (EArrival: visible, responsive, ready, taking real keys). ChainTest (ChainTest.h) goes
+// on from the access page: the code, the two routes, "Exit". The captions of the pages and of the
 // driver setup stand-in are kWelcomeCaption ... kStandInCaption.
 //
 // The driver setup stand-in's log (StandInLog.h): StandInEnvironment(exit) has the installer's

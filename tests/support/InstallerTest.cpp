@@ -1,6 +1,7 @@
 #include "tests/support/InstallerTest.h"
 
 #include "tests/support/PageControls.h"
+#include "tests/support/PageKeyboard.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/WindowDriver.h"
 
@@ -54,7 +55,40 @@ bool InstallerTest::TypeWelcomeFolder(HWND hWelcome, const std::string& text)
     return false;
 }
 
-HWND InstallerTest::NextToDriverPage(HWND hWelcome, const char* pszFolderText)
+// Waits for the page to come as far as arrival asks; what stands before it was waited for by the
+// caller. NULL, with a recorded failure, when it does not come so far.
+static HWND Arrive(HWND hPage, const char* pszPage, InstallerTest::EArrival arrival)
+{
+    if (hPage == NULL || arrival == InstallerTest::kVisible)
+        return hPage;
+    if (!WaitUntilResponsive(hPage))
+    {
+        ADD_FAILURE() << "the " << pszPage << " does not handle messages";
+        return NULL;
+    }
+    if (arrival == InstallerTest::kResponsive)
+        return hPage;
+    if (!WaitUntilReady(hPage))
+    {
+        ADD_FAILURE() << "the " << pszPage << " stays busy";
+        return NULL;
+    }
+    if (arrival == InstallerTest::kTakingRealKeys && !PrepareForRealKeys(hPage, ::GetTickCount()))
+    {
+        ADD_FAILURE() << "the " << pszPage << " does not come to the foreground ready for keys";
+        return NULL;
+    }
+    return hPage;
+}
+
+HWND InstallerTest::StartAtWelcome(const std::vector<std::string>& extraEnvironment,
+                                   EArrival arrival)
+{
+    return Arrive(StartInstallerAndWaitFor(kWelcomeCaption, extraEnvironment), "welcome page",
+                  arrival);
+}
+
+HWND InstallerTest::WalkToDriverPage(HWND hWelcome, const char* pszFolderText, EArrival arrival)
 {
     if (hWelcome == NULL)
         return NULL;
@@ -74,10 +108,10 @@ HWND InstallerTest::NextToDriverPage(HWND hWelcome, const char* pszFolderText)
     // The hand-off shows the driver page first and hides the welcome page after it.
     if (!WaitUntil([&] { return !::IsWindowVisible(hWelcome); }))
         ADD_FAILURE() << "the welcome page stays on screen beside the driver page";
-    return hDriver;
+    return Arrive(hDriver, "driver page", arrival);
 }
 
-HWND InstallerTest::NextToAccessPage(HWND hDriver, DWORD timeoutMs)
+HWND InstallerTest::WalkToAccessPage(HWND hDriver, EArrival arrival, DWORD timeoutMs)
 {
     if (hDriver == NULL)
         return NULL;
@@ -95,7 +129,22 @@ HWND InstallerTest::NextToAccessPage(HWND hDriver, DWORD timeoutMs)
     // The driver page hides itself right after showing the access page, before it installs.
     if (!WaitUntil([&] { return !::IsWindowVisible(hDriver); }))
         ADD_FAILURE() << "the driver page stays on screen beside the access page";
-    return hAccess;
+    return Arrive(hAccess, "access page", arrival);
+}
+
+HWND InstallerTest::StartAtDriverPage(const char* pszFolderText,
+                                      const std::vector<std::string>& extraEnvironment,
+                                      EArrival arrival, HWND* phWelcome)
+{
+    HWND hWelcome = StartAtWelcome(extraEnvironment);
+    if (phWelcome != NULL)
+        *phWelcome = hWelcome;
+    return WalkToDriverPage(hWelcome, pszFolderText, arrival);
+}
+
+HWND InstallerTest::ReachAccessPage(const char* pszFolderText, EArrival arrival)
+{
+    return WalkToAccessPage(StartAtDriverPage(pszFolderText), arrival);
 }
 
 }  // namespace harness

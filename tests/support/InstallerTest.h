@@ -1,16 +1,21 @@
 // GoogleTest fixture for tests that drive the installer: a clean sandbox before and after every
-// test, one installer process that is never left running, the page captions, and the way from
-// the welcome page to the access page.
+// test, one installer process that is never left running, the page captions, and the one way
+// through the chain of pages from the start to the access page, for every test.
 //
 //   class DriverPageTest : public harness::InstallerTest {};
 //   TEST_F(DriverPageTest, ...)
 //   {
-//       HWND hWelcome = StartInstallerAndWaitFor(harness::kWelcomeCaption);
-//       HWND hDriver = NextToDriverPage(hWelcome, "D:\\Tools");   // NULL stays NULL
-//       HWND hAccess = NextToAccessPage(hDriver);
+//       HWND hWelcome = StartAtWelcome();                         // answering messages
+//       HWND hDriver = WalkToDriverPage(hWelcome, "D:\\Tools");   // NULL stays NULL
+//       HWND hAccess = WalkToAccessPage(hDriver);                 // its installation ended
 //       ASSERT_TRUE(hAccess != NULL);                 // each step recorded what went wrong
 //       ...                                           // m_installer is the running installer
 //   }
+//
+// Or in one call: StartAtDriverPage("D:\\Tools"), ReachAccessPage(). Each step says how far it
+// waits for the page it comes to (EArrival): a test of the driver installation takes the access
+// page as soon as it is on screen (kVisible), a test of the real keyboard once it takes keys
+// (kTakingRealKeys).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +24,7 @@
 #include <vector>
 
 #include "tests/support/InstallerProcess.h"
+#include "tests/support/StandInLog.h"
 #include "tests/support/Wait.h"
 
 namespace harness {
@@ -33,6 +39,16 @@ extern const char kStandInCaption[];        // "USB Driver Setup"
 
 class InstallerTest : public ::testing::Test
 {
+public:
+    // How far a step of the walk waits for the page it comes to.
+    enum EArrival
+    {
+        kVisible,         // on screen, the page before it hidden
+        kResponsive,      // and answering messages
+        kReady,           // and painted: back in its message loop after a long step
+        kTakingRealKeys,  // and in the foreground, past the time in which it discards input
+    };
+
 protected:
     // Resets the sandbox; a test whose sandbox cannot be cleaned fails here.
     virtual void SetUp();
@@ -52,17 +68,36 @@ protected:
     // control cannot take key by key, is put in whole (SetControlText), as a paste would.
     bool TypeWelcomeFolder(HWND hWelcome, const std::string& text);
 
-    // The welcome page's "Next  >>", after typing pszFolderText over its folder field unless it
-    // is NULL: the driver page once it is visible and the welcome page hidden (the welcome page's
-    // hand-off may still keep the installer busy for a moment). NULL, with a recorded failure,
-    // when a step did not come about; NULL without one when hWelcome is NULL.
-    HWND NextToDriverPage(HWND hWelcome, const char* pszFolderText = NULL);
+    // Starts the installer with extra "NAME=value" environment entries (by default the driver
+    // setup stand-in ends at once and logs its starts) and returns the welcome page.
+    HWND StartAtWelcome(const std::vector<std::string>& extraEnvironment =
+                            StandInEnvironment("auto"),
+                        EArrival arrival = kResponsive);
 
-    // The driver page's "Next  >>": the access page once it is visible and the driver page hidden,
-    // which is before the driver installation behind it has ended (WaitUntilReady waits for
-    // that). NULL, with a recorded failure, when it does not come within timeoutMs; NULL without
-    // one when hDriver is NULL.
-    HWND NextToAccessPage(HWND hDriver, DWORD timeoutMs = kInstallWaitMs);
+    // The welcome page's "Next  >>", after typing pszFolderText over its folder field unless it
+    // is NULL: the driver page, the welcome page hidden (the welcome page's hand-off may still
+    // keep the installer busy for a moment).
+    HWND WalkToDriverPage(HWND hWelcome, const char* pszFolderText = NULL,
+                          EArrival arrival = kResponsive);
+
+    // The driver page's "Next  >>": the access page, which is on screen before the driver
+    // installation behind it has ended (kVisible) and ready once it has (kReady), within
+    // timeoutMs.
+    HWND WalkToAccessPage(HWND hDriver, EArrival arrival = kReady,
+                          DWORD timeoutMs = kInstallWaitMs);
+
+    // StartAtWelcome and WalkToDriverPage; the welcome page goes to *phWelcome when asked for.
+    HWND StartAtDriverPage(const char* pszFolderText = NULL,
+                           const std::vector<std::string>& extraEnvironment =
+                               StandInEnvironment("auto"),
+                           EArrival arrival = kResponsive, HWND* phWelcome = NULL);
+
+    // StartAtWelcome, WalkToDriverPage and WalkToAccessPage, the driver setup stand-in ending at
+    // once.
+    HWND ReachAccessPage(const char* pszFolderText = NULL, EArrival arrival = kReady);
+
+    // Every step returns NULL, with a recorded failure, when its page did not come as asked;
+    // NULL without one when the page it starts from is NULL.
 
     CInstallerProcess m_installer;
 };

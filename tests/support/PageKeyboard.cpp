@@ -137,4 +137,14 @@ void ExpectRealKeysChangeNothing(const CInstallerProcess& installer, HWND hPage,
     }
 }
 
+void ExpectEnterWhereThePageComesChangesNothing(const CInstallerProcess& installer, HWND hPage,
+                                                int nFocus)
+{
+    ASSERT_EQ(FocusedControlId(hPage), nFocus);
+    std::string before = DescribePage(hPage, installer.Id());
+    ASSERT_TRUE(PressRealKey(hPage, VK_RETURN));
+    ASSERT_TRUE(installer.IsRunning()) << "Enter ended the run";
+    EXPECT_EQ(DescribePage(hPage, installer.Id()), before);
+}
+
 }  // namespace harness

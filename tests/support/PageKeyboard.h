@@ -42,6 +42,11 @@ bool TabTo(HWND hPage, int nId);
 // aOrder[0], then Shift+Tab to move it the other way round back to aOrder[0]: the page's tab
 // stops in template order, wrapping at both ends.
 void ExpectTabOrder(HWND hPage, const int* aOrder, size_t nCount);
+template <size_t N>
+void ExpectTabOrder(HWND hPage, const int (&aOrder)[N])
+{
+    ExpectTabOrder(hPage, aOrder, N);
+}
 
 // A key on a focused control that acts: the click of the button that has the focus.
 struct CActingKey
@@ -71,5 +76,17 @@ struct CInertKey
 // DescribePage shows it, and the focus where it was.
 void ExpectRealKeysChangeNothing(const CInstallerProcess& installer, HWND hPage,
                                  const CInertKey* aKeys, size_t nCount);
+template <size_t N>
+void ExpectRealKeysChangeNothing(const CInstallerProcess& installer, HWND hPage,
+                                 const CInertKey (&aKeys)[N])
+{
+    ExpectRealKeysChangeNothing(installer, hPage, aKeys, N);
+}
+
+// Expects the focus on nFocus as the page came, given by the dialog manager and not by Tab, and
+// Enter there to change nothing: it is the page's IDOK, and the run goes on with the page as
+// DescribePage shows it.
+void ExpectEnterWhereThePageComesChangesNothing(const CInstallerProcess& installer, HWND hPage,
+                                                int nFocus);
 
 }  // namespace harness

@@ -148,8 +148,8 @@ protected:
         HWND hWelcome = StartAtWelcome();
         if (GetParam().ePage == kOnWelcome || hWelcome == NULL)
             return hWelcome;
-        HWND hDriver = GoToDriverPage(hWelcome);
-        HWND hPage = GetParam().ePage == kOnDriver ? hDriver : GoToAccessPage(hDriver);
+        HWND hDriver = WalkToDriverPage(hWelcome);
+        HWND hPage = GetParam().ePage == kOnDriver ? hDriver : WalkToAccessPage(hDriver);
         if (hPage != NULL && !WaitUntilTakesInput(hPage))
         {
             ADD_FAILURE() << "the page does not come to take input";
@@ -232,9 +232,9 @@ protected:
     HWND WalkOnToAccessPage(HWND hPage)
     {
         if (Caption(hPage) == kWelcomeCaption)
-            hPage = GoToDriverPage(hPage);
+            hPage = WalkToDriverPage(hPage);
         if (hPage != NULL && Caption(hPage) == kDriverCaption)
-            hPage = GoToAccessPage(hPage);
+            hPage = WalkToAccessPage(hPage);
         return hPage;
     }
 };

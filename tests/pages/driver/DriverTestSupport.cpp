@@ -1,4 +1,4 @@
-#include "tests/driver/DriverTestSupport.h"
+#include "tests/pages/driver/DriverTestSupport.h"
 
 using namespace harness;
 
@@ -76,13 +76,6 @@ void ExpectDriverPackageIn(const std::string& folder)
         EXPECT_LE(nWrite, nSetupWrite) << path << " was written after Setup.exe";
         nPreviousWrite = nWrite;
     }
-}
-
-HWND CDriverTest::StartAtDriverPage(const char* pszTypedFolder,
-                                    const std::vector<std::string>& extraEnvironment)
-{
-    m_hWelcome = StartInstallerAndWaitFor(kWelcomeCaption, extraEnvironment);
-    return NextToDriverPage(m_hWelcome, pszTypedFolder);
 }
 
 }  // namespace driver_test

@@ -465,12 +465,12 @@ std::vector<std::string> ContentLines(const std::string& text)
 
 // The reference, committed beside this test: every field of the five templates of a build
 // checked by hand, made once by this test (ResourceTest.TemplatesMatchTheReference).
-const char kReferenceFile[] = "/tests/resources/dialog_templates.txt";
+const char kReferenceFile[] = "/tests/res/dialog_templates.txt";
 const char kReferenceHeader[] =
     "# Every field of the installer's five dialog templates, as resource_test reads them from the\n"
     "# built image; resource_test compares the built templates with these lines. Made once from\n"
     "# a build checked by hand; after a deliberate change of res/setup.rc make it again with\n"
-    "#   KAVRINTO_TEMPLATE_REFERENCE_OUT=$PWD/tests/resources/dialog_templates.txt \\\n"
+    "#   KAVRINTO_TEMPLATE_REFERENCE_OUT=$PWD/tests/res/dialog_templates.txt \\\n"
     "#       ctest --test-dir build -R resource_test\n"
     "# and review the difference.\n";
 

@@ -7,7 +7,7 @@
 // The pages run inside Wine's virtual desktop, which draws real captions and frames: the title
 // bar is the strip between the top of the window rectangle (below its frame) and the top of the
 // client area.
-#include "tests/driver/DriverTestSupport.h"
+#include "tests/pages/driver/DriverTestSupport.h"
 #include "tests/support/CaseNames.h"
 
 using namespace harness;
@@ -61,7 +61,7 @@ LRESULT HitTest(HWND hPage, POINT point)
 
 }  // namespace
 
-class DriverWaitTitleBarTest : public CDriverTest,
+class DriverWaitTitleBarTest : public InstallerTest,
                                public ::testing::WithParamInterface<CTitleBarCase>
 {
 protected:
@@ -109,7 +109,7 @@ TEST_P(DriverWaitTitleBarTest, IsDiscardedAndThePageStaysWhereItStood)
     HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment(NULL));
     ASSERT_TRUE(hDriver != NULL);
     ASSERT_TRUE(WaitUntilReady(hDriver));
-    HWND hAccess = NextToAccessPage(hDriver, kWaitMs);
+    HWND hAccess = WalkToAccessPage(hDriver, kVisible, kWaitMs);
     ASSERT_TRUE(hAccess != NULL);
     HWND hStandIn = m_hStandIn = WaitForStandInWindow();
     ASSERT_TRUE(hStandIn != NULL) << "the stand-in's window did not appear";

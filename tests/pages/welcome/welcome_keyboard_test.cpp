@@ -14,10 +14,8 @@ protected:
     // The welcome page on screen, back in its loop, in the foreground and taking keys.
     void StartForKeys()
     {
-        m_hPage = StartInstallerAndWaitFor(kWelcomeCaption);
+        m_hPage = StartAtWelcome({}, kTakingRealKeys);
         ASSERT_TRUE(m_hPage != NULL);
-        ASSERT_TRUE(WaitUntilReady(m_hPage));
-        ASSERT_TRUE(PrepareForRealKeys(m_hPage, ::GetTickCount()));
     }
 
     HWND m_hPage = NULL;
@@ -29,7 +27,7 @@ TEST_F(WelcomeKeyboardTest, TabAndShiftTabGoRoundTheTabStopsInTemplateOrder)
     // "Exit", "Next  >>", the information field, the folder field, "Browse"; the page opens with
     // the focus on the first.
     const int aOrder[] = {kWelcomeExit, kWelcomeNext, kWelcomeInfo, kWelcomeFolder, kWelcomeBrowse};
-    ExpectTabOrder(m_hPage, aOrder, sizeof(aOrder) / sizeof(aOrder[0]));
+    ExpectTabOrder(m_hPage, aOrder);
 }
 
 TEST_F(WelcomeKeyboardTest, ArrowsAndTypingReachTheFolderField)
@@ -73,7 +71,7 @@ TEST_F(WelcomeKeyboardTest, EnterEscAndAltF4ChangeNothing)
         // After Tab has passed over "Next  >>" and "Browse" on the way.
         {"Enter in the folder field again", kWelcomeFolder, VK_RETURN, 0},
     };
-    ExpectRealKeysChangeNothing(m_installer, m_hPage, aKeys, sizeof(aKeys) / sizeof(aKeys[0]));
+    ExpectRealKeysChangeNothing(m_installer, m_hPage, aKeys);
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kVendorKey));
     EXPECT_FALSE(PathExists("C:\\KAVRINTO"));
 }
@@ -83,11 +81,7 @@ TEST_F(WelcomeKeyboardTest, EnterEscAndAltF4ChangeNothing)
 TEST_F(WelcomeKeyboardTest, EnterOnExitWhereThePageOpensChangesNothing)
 {
     StartForKeys();
-    ASSERT_EQ(FocusedControlId(m_hPage), kWelcomeExit);
-    std::string before = DescribePage(m_hPage, m_installer.Id());
-    ASSERT_TRUE(PressRealKey(m_hPage, VK_RETURN));
-    ASSERT_TRUE(m_installer.IsRunning()) << "Enter ended the run";
-    EXPECT_EQ(DescribePage(m_hPage, m_installer.Id()), before);
+    ExpectEnterWhereThePageComesChangesNothing(m_installer, m_hPage, kWelcomeExit);
 }
 
 class WelcomeActingKeyTest : public WelcomeKeyboardTest,

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/driver/DriverTestSupport.h"
+#include "tests/pages/driver/DriverTestSupport.h"
 #include "tests/support/CaseNames.h"
 
 using namespace harness;
@@ -90,7 +90,7 @@ struct CCommandLineCase
     const char* pszSetup;   // the driver setup program's path
 };
 
-class DriverCommandLineTest : public CDriverTest,
+class DriverCommandLineTest : public InstallerTest,
                               public ::testing::WithParamInterface<CCommandLineCase>
 {
 };
@@ -108,7 +108,7 @@ TEST_P(DriverCommandLineTest, SetupIsStartedByItsPathWithTheQuotedPathAsItsComma
     environment.push_back("WINEDEBUG=+process");
     HWND hDriver = StartAtDriverPage(c.pszTyped, environment);
     ASSERT_TRUE(hDriver != NULL);
-    HWND hAccess = NextToAccessPage(hDriver);
+    HWND hAccess = WalkToAccessPage(hDriver, kVisible);
     ASSERT_TRUE(hAccess != NULL);
     ASSERT_TRUE(WaitUntilReady(hAccess));
     std::vector<CStandInStart> standInStarts = ReadStandInStarts();

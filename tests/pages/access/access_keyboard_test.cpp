@@ -1,9 +1,7 @@
-// The access page and both completion pages through the real keyboard: Tab and Shift+Tab go
-// round their tab stops in template order, Space (and Enter) on a focused button is its click,
-// arrows and typing reach the code field, typing changes nothing in a message field, and Enter,
-// Esc and Alt+F4 change nothing.
-#include <string.h>
-
+// The access page through the real keyboard: Tab and Shift+Tab go round its tab stops in
+// template order, Space (and Enter) on a focused button is its click, arrows and typing reach the
+// code field, and Enter, Esc and Alt+F4 change nothing. (The completion pages' keys:
+// tests/pages/completion/completion_keyboard_test.cpp.)
 #include "tests/support/CaseNames.h"
 #include "tests/support/ChainTest.h"
 #include "tests/support/PageKeyboard.h"
@@ -14,21 +12,10 @@ using namespace chain;
 class AccessKeyboardTest : public ChainTest
 {
 protected:
-    // The access page once the driver installation has ended, in the foreground, taking keys.
     void ReachForKeys()
     {
-        m_hAccess = ReachAccessPage();
+        m_hAccess = ReachAccessPage(NULL, kTakingRealKeys);
         ASSERT_TRUE(m_hAccess != NULL);
-        ASSERT_TRUE(PrepareForRealKeys(m_hAccess, ::GetTickCount()));
-    }
-
-    // Tab to the code field and type text there with the real keyboard.
-    void TypeCodeByKeys(const std::string& text)
-    {
-        ASSERT_TRUE(TabTo(m_hAccess, kAccessCodeField));
-        ASSERT_TRUE(RealKeys(text)) << "\"" << text << "\" cannot be typed key by key";
-        ASSERT_TRUE(FlushQueuedInput(m_hAccess));
-        ASSERT_EQ(ControlText(m_hAccess, kAccessCodeField), text);
     }
 
     HWND m_hAccess = NULL;
@@ -40,7 +27,7 @@ TEST_F(AccessKeyboardTest, TabAndShiftTabGoRoundTheTabStopsInTemplateOrder)
     // The code field, "Identify && Next >>", "Next  >>", "Exit"; the page comes with the focus on
     // the first.
     const int aOrder[] = {kAccessCodeField, kAccessIdentify, kAccessNext, kAccessExit};
-    ExpectTabOrder(m_hAccess, aOrder, sizeof(aOrder) / sizeof(aOrder[0]));
+    ExpectTabOrder(m_hAccess, aOrder);
 }
 
 TEST_F(AccessKeyboardTest, ArrowsAndTypingReachTheCodeField)
@@ -87,7 +74,7 @@ TEST_F(AccessKeyboardTest, ArrowsAndTypingReachTheCodeField)
 TEST_F(AccessKeyboardTest, EnterEscAndAltF4ChangeNothing)
 {
     ReachForKeys();
-    TypeCodeByKeys(AccessCode());
+    ASSERT_TRUE(TypeCodeByKeys(m_hAccess, AccessCode()));
     const CInertKey aKeys[] = {
         {"Enter in the code field", kAccessCodeField, VK_RETURN, 0},
         {"Esc in the code field", kAccessCodeField, VK_ESCAPE, 0},
@@ -101,7 +88,7 @@ TEST_F(AccessKeyboardTest, EnterEscAndAltF4ChangeNothing)
         // After Tab has passed over every button on the way.
         {"Enter in the code field again", kAccessCodeField, VK_RETURN, 0},
     };
-    ExpectRealKeysChangeNothing(m_installer, m_hAccess, aKeys, sizeof(aKeys) / sizeof(aKeys[0]));
+    ExpectRealKeysChangeNothing(m_installer, m_hAccess, aKeys);
     EXPECT_FALSE(ReadSetting(kModeValue).bExists);
     EXPECT_FALSE(PathExists(kDefaultProgramPath));
 }
@@ -125,7 +112,10 @@ TEST_P(AccessActingKeyTest, IsTheFocusedButtonsClick)
     const CAccessKeyCase& c = GetParam();
     ReachForKeys();
     if (c.pszCode != NULL)
-        TypeCodeByKeys(*c.pszCode == '\0' ? AccessCode() : std::string(c.pszCode));
+    {
+        ASSERT_TRUE(
+            TypeCodeByKeys(m_hAccess, *c.pszCode == '\0' ? AccessCode() : std::string(c.pszCode)));
+    }
     HWND hOpened = ExpectKeyActs(m_installer, m_hAccess, c.key);
     if (c.key.pszOpens == NULL)
     {
@@ -164,73 +154,3 @@ static const CAccessKeyCase kAccessKeyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(FocusedButtons, AccessActingKeyTest,
                          ::testing::ValuesIn(kAccessKeyCases), harness::CaseName());
-
-// A completion page's keys, one table for each: its tab stops, its message field and its "Exit".
-struct CCompletionKeyCase
-{
-    const char* pszName;
-    const CRoute* (*Route)();
-    int aOrder[2];              // the tab stops in template order; the page comes with the first
-};
-
-class CompletionKeyboardTest : public AccessKeyboardTest,
-                               public ::testing::WithParamInterface<CCompletionKeyCase>
-{
-};
-
-TEST_P(CompletionKeyboardTest, TabStopsMessageFieldKeysAndSpaceOnExit)
-{
-    const CRoute& route = *GetParam().Route();
-    ReachForKeys();
-    if (route.nButton == kAccessIdentify)
-        TypeCodeByKeys(AccessCode());
-    HWND hDone = Choose(m_hAccess, route);
-    ASSERT_TRUE(hDone != NULL);
-    ASSERT_TRUE(WaitUntilReady(hDone));
-    ASSERT_TRUE(PrepareForRealKeys(hDone, ::GetTickCount()));
-
-    ExpectTabOrder(hDone, GetParam().aOrder, 2);
-
-    const CInertKey aKeys[] = {
-        {"Enter in the message field", route.nMessageField, VK_RETURN, 0},
-        {"Esc in the message field", route.nMessageField, VK_ESCAPE, 0},
-        {"Alt+F4 in the message field", route.nMessageField, VK_F4, VK_MENU},
-        {"Esc on Exit", route.nExitButton, VK_ESCAPE, 0},
-        {"Alt+F4 on Exit", route.nExitButton, VK_F4, VK_MENU},
-        {"Enter in the message field after Exit", route.nMessageField, VK_RETURN, 0},
-    };
-    ExpectRealKeysChangeNothing(m_installer, hDone, aKeys, sizeof(aKeys) / sizeof(aKeys[0]));
-
-    // The read-only message field takes no typing; the caret moves in it.
-    ASSERT_TRUE(TabTo(hDone, route.nMessageField));
-    ASSERT_TRUE(RealKeys("x1"));
-    ASSERT_TRUE(PressRealKey(hDone, VK_BACK));
-    ASSERT_TRUE(PressRealKey(hDone, VK_DELETE));
-    EXPECT_EQ(ControlText(hDone, route.nMessageField), route.pszMessage);
-    DWORD dwStart = 99, dwEnd = 99;
-    ASSERT_TRUE(PressRealKey(hDone, VK_HOME, VK_CONTROL));
-    ASSERT_TRUE(EditSelection(Control(hDone, route.nMessageField), &dwStart, &dwEnd));
-    EXPECT_EQ(dwStart, 0u);
-    EXPECT_EQ(dwEnd, 0u);
-    ASSERT_TRUE(PressRealKey(hDone, VK_END, VK_CONTROL));
-    ASSERT_TRUE(EditSelection(Control(hDone, route.nMessageField), &dwStart, &dwEnd));
-    EXPECT_EQ(dwStart, (DWORD)strlen(route.pszMessage));
-    EXPECT_EQ(dwEnd, (DWORD)strlen(route.pszMessage));
-
-    // Last: Space on "Exit" ends the run.
-    const CActingKey exitKey = {"SpaceOnExit", route.nExitButton, VK_SPACE, NULL, false};
-    ExpectKeyActs(m_installer, hDone, exitKey);
-}
-
-static const CRoute* Developer() { return &DeveloperRoute(); }
-static const CRoute* Service() { return &ServiceRoute(); }
-
-static const CCompletionKeyCase kCompletionKeyCases[] = {
-    // "Exit", the message field.
-    {"Developer", Developer, {kDeveloperDoneExit, kDeveloperDoneMessage}},
-    // The message field, "Exit".
-    {"ServiceCentre", Service, {kServiceDoneMessage, kServiceDoneExit}},
-};
-
-INSTANTIATE_TEST_SUITE_P(CompletionPages, CompletionKeyboardTest,
-                         ::testing::ValuesIn(kCompletionKeyCases), harness::CaseName());

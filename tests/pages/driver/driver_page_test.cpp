@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/driver/DriverTestSupport.h"
+#include "tests/pages/driver/DriverTestSupport.h"
 #include "tests/support/CaseNames.h"
 
 using namespace harness;
@@ -26,13 +26,13 @@ DWORD_PTR SendAndWait(HWND hWnd, UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0
 
 }  // namespace
 
-class DriverPageTest : public CDriverTest
+class DriverPageTest : public InstallerTest
 {
 protected:
     // The driver page for the default install folder, the stand-in ending at once.
     void StartAtDefaultDriverPage()
     {
-        m_hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"));
+        m_hDriver = StartAtDriverPage();
         ASSERT_TRUE(m_hDriver != NULL);
     }
 
@@ -55,6 +55,7 @@ protected:
         EXPECT_TRUE(ReadStandInStarts().empty()) << "the driver setup program was started";
     }
 
+    HWND m_hWelcome = NULL;
     HWND m_hDriver = NULL;
 };
 
@@ -74,7 +75,7 @@ class DriverPageFolderTest : public DriverPageTest,
 TEST_P(DriverPageFolderTest, TakesTheWelcomePagesPlaceAndShowsTheDriverFolder)
 {
     const CFolderCase& c = GetParam();
-    m_hWelcome = StartInstallerAndWaitFor(kWelcomeCaption, StandInEnvironment("auto"));
+    m_hWelcome = StartAtWelcome(StandInEnvironment("auto"), kVisible);
     ASSERT_TRUE(m_hWelcome != NULL);
     if (c.pszTyped != NULL)
     {

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/driver/DriverTestSupport.h"
+#include "tests/pages/driver/DriverTestSupport.h"
 #include "tests/support/CaseNames.h"
 
 using namespace harness;
 using namespace driver_test;
 
-class DriverInstallTest : public CDriverTest
+class DriverInstallTest : public InstallerTest
 {
 protected:
     // Presses the driver page's "Next  >>" and waits for the access page to show and the driver
@@ -20,7 +20,7 @@ protected:
     {
         m_strDriverField = ControlText(hDriver, kDriverPath);
         m_nPressTime = SystemTimeNow();
-        HWND hAccess = NextToAccessPage(hDriver, kWaitMs);
+        HWND hAccess = WalkToAccessPage(hDriver, kVisible, kWaitMs);
         // The hand-off shows the access page first and then hides the driver page.
         EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hDriver); }))
             << "the driver page stays on screen";
@@ -79,6 +79,7 @@ protected:
             << "Setup.exe was written after it was started";
     }
 
+    HWND m_hWelcome = NULL;
     ULONGLONG m_nPressTime = 0;
     std::string m_strDriverField;
 };
@@ -100,7 +101,8 @@ class DriverInstallRunTest : public DriverInstallTest,
 TEST_P(DriverInstallRunTest, WritesThePackageRunsSetupAndGoesOnAtTheAccessPage)
 {
     const CInstallCase& c = GetParam();
-    HWND hDriver = StartAtDriverPage(c.pszTyped, StandInEnvironment(c.pszExit));
+    HWND hDriver = StartAtDriverPage(c.pszTyped, StandInEnvironment(c.pszExit), kResponsive,
+                                     &m_hWelcome);
     ASSERT_TRUE(hDriver != NULL);
     HWND hAccess = PressNextAndWaitForAccessPage(hDriver);
     ASSERT_TRUE(hAccess != NULL);
@@ -157,7 +159,7 @@ TEST_F(DriverInstallTest, InstallingAgainReplacesThePackageAndKeepsOtherFiles)
     for (size_t i = 0; i < nOthers; ++i)
         ASSERT_TRUE(WriteFileBytes(folder + "\\" + aOthers[i], std::string("kept: ") + aOthers[i]));
 
-    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"));
+    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"), kResponsive, &m_hWelcome);
     ASSERT_TRUE(hDriver != NULL);
     HWND hAccess = PressNextAndWaitForAccessPage(hDriver);
     ASSERT_TRUE(hAccess != NULL);
@@ -193,7 +195,7 @@ class DriverInstallMissingFolderTest : public DriverInstallTest,
 TEST_P(DriverInstallMissingFolderTest, WritesNothingStartsNothingAndGoesOn)
 {
     const CMissingFolderCase& c = GetParam();
-    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"));
+    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"), kResponsive, &m_hWelcome);
     ASSERT_TRUE(hDriver != NULL);
     ASSERT_TRUE(RemovePath("C:\\KAVRINTO\\Driver"));
     if (c.pszDriverFile != NULL)
@@ -249,7 +251,7 @@ TEST_P(DriverInstallLongPathFieldTest, WritesNothingStartsNothingAndGoesOn)
 {
     const std::string text = LongPathFieldText(GetParam());
     ASSERT_EQ(text.size(), GetParam());
-    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"));
+    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"), kResponsive, &m_hWelcome);
     ASSERT_TRUE(hDriver != NULL);
     ASSERT_TRUE(SetControlText(Control(hDriver, kDriverPath), text));
     ASSERT_EQ(ControlText(hDriver, kDriverPath), text);
@@ -335,7 +337,7 @@ TEST_P(DriverInstallUnreplaceableSetupTest, IsStartedOnlyWhenItIsTheEmbeddedOne)
     CSetupLock lock;
     ASSERT_TRUE(lock.Lock(setup, GetParam().by));
 
-    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"));
+    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"), kResponsive, &m_hWelcome);
     ASSERT_TRUE(hDriver != NULL);
     HWND hAccess = PressNextAndWaitForAccessPage(hDriver);
     ASSERT_TRUE(hAccess != NULL);
@@ -414,7 +416,7 @@ protected:
 
 TEST_P(DriverInstallQueuedInputTest, IsDiscardedAndTheAccessPageStillWaitsForAChoice)
 {
-    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment(NULL));
+    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment(NULL), kResponsive, &m_hWelcome);
     ASSERT_TRUE(hDriver != NULL);
     ASSERT_TRUE(WaitUntilTakesInput(hDriver));
     m_strDriverField = ControlText(hDriver, kDriverPath);
@@ -471,7 +473,7 @@ TEST_P(DriverInstallLengthTest, KoreanDriverFolderGetsEveryFileThatFits)
     {
         ASSERT_TRUE(MakeFolders(driver));
     }
-    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"));
+    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"), kResponsive, &m_hWelcome);
     ASSERT_TRUE(hDriver != NULL);
     ASSERT_TRUE(SetControlText(Control(hDriver, kDriverPath), driver));
     EXPECT_EQ(ControlText(hDriver, kDriverPath), driver);

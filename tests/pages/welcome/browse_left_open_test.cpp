@@ -74,7 +74,7 @@ TEST_P(BrowseLeftOpenTest, InstallFolderIsFixedWhenTheWelcomePageHandsOver)
     HWND hDriver = NULL;
     if (row.bClosedAfterNext)
     {
-        hDriver = GoToDriverPage(hWelcome);
+        hDriver = WalkToDriverPage(hWelcome);
         ASSERT_TRUE(hDriver != NULL);
         ASSERT_TRUE(::IsWindowVisible(hBrowser));
         ASSERT_NO_FATAL_FAILURE(EndBrowser(hBrowser, hDriver));
@@ -90,11 +90,11 @@ TEST_P(BrowseLeftOpenTest, InstallFolderIsFixedWhenTheWelcomePageHandsOver)
     else
     {
         ASSERT_NO_FATAL_FAILURE(EndBrowser(hBrowser, hWelcome));
-        hDriver = GoToDriverPage(hWelcome);
+        hDriver = WalkToDriverPage(hWelcome);
         ASSERT_TRUE(hDriver != NULL);
     }
 
-    HWND hAccess = GoToAccessPage(hDriver);
+    HWND hAccess = WalkToAccessPage(hDriver);
     ASSERT_TRUE(hAccess != NULL);
     HWND hDone = Choose(hAccess, ServiceRoute());
     ASSERT_TRUE(hDone != NULL);

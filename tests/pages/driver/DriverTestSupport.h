@@ -1,9 +1,8 @@
-// What the driver page's tests share: the driver package as it must stand on disk, the driver
-// setup stand-in's window, and a fixture that walks the installer to the driver page. The
-// package's files and sizes and the stand-in's log are the harness's (harness::kDriverPackageFiles,
-// StandInLog.h).
+// What the driver page's tests share: the driver package as it must stand on disk and the driver
+// setup stand-in's window. The package's files and sizes, the stand-in's log and the walk to the
+// driver page are the harness's (harness::kDriverPackageFiles, StandInLog.h, InstallerTest.h).
 //
-//   class DriverInstallTest : public CDriverTest {};
+//   class DriverInstallTest : public harness::InstallerTest {};
 //   TEST_F(DriverInstallTest, ...)
 //   {
 //       HWND hDriver = StartAtDriverPage("D:\\Flash Tool", StandInEnvironment("auto"));
@@ -17,7 +16,6 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 #include "tests/support/GuiHarness.h"
 
@@ -38,18 +36,5 @@ bool EqualNoCase(const std::string& a, const std::string& b);
 // Every file of the package in folder with its exact size and bytes, written in table order
 // (last-write times never decreasing) with Setup.exe last.
 void ExpectDriverPackageIn(const std::string& folder);
-
-class CDriverTest : public harness::InstallerTest
-{
-protected:
-    // Starts the installer and waits for the welcome page (m_hWelcome), then NextToDriverPage:
-    // types pszTypedFolder over its folder field unless it is NULL, presses "Next  >>" and
-    // returns the driver page once it is visible. NULL, with a recorded failure, when a step did
-    // not come about.
-    HWND StartAtDriverPage(const char* pszTypedFolder,
-                           const std::vector<std::string>& extraEnvironment);
-
-    HWND m_hWelcome = NULL;
-};
 
 }  // namespace driver_test

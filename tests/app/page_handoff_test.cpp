@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "app/PageHandoff.h"
-#include "tests/pages/HandoffTemplates.h"
+#include "tests/app/HandoffTemplates.h"
 
 namespace {
 

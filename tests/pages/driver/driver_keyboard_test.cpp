@@ -4,24 +4,22 @@
 // nothing.
 #include <string.h>
 
-#include "tests/driver/DriverTestSupport.h"
+#include "tests/pages/driver/DriverTestSupport.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/PageKeyboard.h"
 
 using namespace harness;
 using namespace driver_test;
 
-class DriverKeyboardTest : public CDriverTest
+class DriverKeyboardTest : public InstallerTest
 {
 protected:
     // The driver page for the default folder, back in its loop, in the foreground, taking keys;
     // the stand-in ends at once should the installation start.
     void StartForKeys()
     {
-        m_hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"));
+        m_hDriver = StartAtDriverPage(NULL, StandInEnvironment("auto"), kTakingRealKeys);
         ASSERT_TRUE(m_hDriver != NULL);
-        ASSERT_TRUE(WaitUntilReady(m_hDriver));
-        ASSERT_TRUE(PrepareForRealKeys(m_hDriver, ::GetTickCount()));
     }
 
     HWND m_hDriver = NULL;
@@ -32,7 +30,7 @@ TEST_F(DriverKeyboardTest, TabAndShiftTabGoRoundTheTabStopsInTemplateOrder)
     StartForKeys();
     // "Next  >>", "Exit", the path field; the page comes with the focus on the first.
     const int aOrder[] = {kDriverNext, kDriverExit, kDriverPath};
-    ExpectTabOrder(m_hDriver, aOrder, sizeof(aOrder) / sizeof(aOrder[0]));
+    ExpectTabOrder(m_hDriver, aOrder);
 }
 
 TEST_F(DriverKeyboardTest, ArrowsMoveInThePathFieldAndTypingChangesNothing)
@@ -96,7 +94,7 @@ TEST_F(DriverKeyboardTest, EnterEscAndAltF4ChangeNothing)
         // After Tab has passed over both buttons on the way.
         {"Enter in the path field again", kDriverPath, VK_RETURN, 0},
     };
-    ExpectRealKeysChangeNothing(m_installer, m_hDriver, aKeys, sizeof(aKeys) / sizeof(aKeys[0]));
+    ExpectRealKeysChangeNothing(m_installer, m_hDriver, aKeys);
     EXPECT_TRUE(FindTopWindow(m_installer.Id(), kAccessCaption) == NULL)
         << "the access page was created";
     EXPECT_TRUE(FolderEntries("C:\\KAVRINTO\\Driver").empty()) << "driver files were written";
@@ -108,11 +106,8 @@ TEST_F(DriverKeyboardTest, EnterEscAndAltF4ChangeNothing)
 TEST_F(DriverKeyboardTest, EnterOnNextWhereThePageComesChangesNothing)
 {
     StartForKeys();
-    ASSERT_EQ(FocusedControlId(m_hDriver), kDriverNext);
-    std::string before = DescribePage(m_hDriver, m_installer.Id());
-    ASSERT_TRUE(PressRealKey(m_hDriver, VK_RETURN));
-    ASSERT_TRUE(m_installer.IsRunning()) << "Enter ended the run";
-    EXPECT_EQ(DescribePage(m_hDriver, m_installer.Id()), before);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectEnterWhereThePageComesChangesNothing(m_installer, m_hDriver, kDriverNext));
     EXPECT_TRUE(FindTopWindow(m_installer.Id(), kAccessCaption) == NULL)
         << "the access page was created";
     EXPECT_TRUE(ReadStandInStarts().empty()) << "the driver setup program was started";

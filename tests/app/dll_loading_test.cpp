@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/support/ChainTest.h"
-#include "tests/dll_loading/RemoteLoad.h"
+#include "tests/app/RemoteLoad.h"
 
 using namespace harness;
 using namespace chain;
@@ -107,20 +107,26 @@ protected:
         return bStarted;
     }
 
-    // Every planted DLL, loaded by its name alone inside the installer: not found, and never
-    // loaded into the installer since it started.
-    void ExpectInstallerFindsNoPlantedDll()
+    // Every planted DLL, loaded by its name alone inside the process: found and loaded (marked
+    // and listed among its modules) when bFound, else not found and never loaded into it since
+    // it started.
+    void ExpectPlantedDllsFound(HANDLE hProcess, DWORD dwProcessId, bool bFound)
     {
         for (size_t i = 0; i < sizeof(kPlants) / sizeof(kPlants[0]); ++i)
         {
             const CPlant& plant = kPlants[i];
             SCOPED_TRACE(std::string(plant.pszName) + " " + plant.pszPlace);
-            CRemoteLoad load = LoadLibraryInProcess(m_installer.Handle(), plant.pszName);
+            CRemoteLoad load = LoadLibraryInProcess(hProcess, plant.pszName);
             ASSERT_TRUE(load.bRan) << load.strError;
-            EXPECT_EQ(load.dwModule, 0u);
-            EXPECT_FALSE(PathExists(LoadMarkerPath(plant, m_installer.Id())));
-            EXPECT_FALSE(HasModule(m_installer.Handle(), plant.pszName));
+            EXPECT_EQ(load.dwModule != 0, bFound) << "module " << load.dwModule;
+            EXPECT_EQ(PathExists(LoadMarkerPath(plant, dwProcessId)), bFound);
+            EXPECT_EQ(HasModule(hProcess, plant.pszName), bFound);
         }
+    }
+
+    void ExpectInstallerFindsNoPlantedDll()
+    {
+        ExpectPlantedDllsFound(m_installer.Handle(), m_installer.Id(), false);
     }
 
     CChildProcess m_loadHost;
@@ -130,16 +136,7 @@ TEST_F(DllLoadingTest, ProgramWithTheUsualSearchLoadsThePlantedDlls)
 {
     ASSERT_TRUE(PlantDlls());
     ASSERT_TRUE(StartLoadHost()) << "the load host did not start";
-    for (size_t i = 0; i < sizeof(kPlants) / sizeof(kPlants[0]); ++i)
-    {
-        const CPlant& plant = kPlants[i];
-        SCOPED_TRACE(std::string(plant.pszName) + " " + plant.pszPlace);
-        CRemoteLoad load = LoadLibraryInProcess(m_loadHost.Handle(), plant.pszName);
-        ASSERT_TRUE(load.bRan) << load.strError;
-        EXPECT_NE(load.dwModule, 0u);
-        EXPECT_TRUE(PathExists(LoadMarkerPath(plant, m_loadHost.Id())));
-        EXPECT_TRUE(HasModule(m_loadHost.Handle(), plant.pszName));
-    }
+    ExpectPlantedDllsFound(m_loadHost.Handle(), m_loadHost.Id(), true);
 }
 
 TEST_F(DllLoadingTest, InstallerLoadsNoPlantedDllAndStillMakesTheShortcut)
@@ -152,7 +149,7 @@ TEST_F(DllLoadingTest, InstallerLoadsNoPlantedDllAndStillMakesTheShortcut)
         ExpectInstallerFindsNoPlantedDll();
     }
 
-    HWND hAccess = GoToAccessPage(GoToDriverPage(hWelcome));
+    HWND hAccess = WalkToAccessPage(WalkToDriverPage(hWelcome));
     ASSERT_TRUE(hAccess != NULL);
     HWND hDone = Choose(hAccess, ServiceRoute());
     ASSERT_TRUE(hDone != NULL);

@@ -76,8 +76,7 @@ TEST_P(InstallFolderTest, WritesProgramAndShortcutForTheStoredFolder)
     if (HasFatalFailure())
         return;
 
-    std::string folderText = folderCase.pszFolderText != NULL ? folderCase.pszFolderText : "";
-    HWND hAccess = ReachAccessPage(folderCase.pszFolderText != NULL ? &folderText : NULL);
+    HWND hAccess = ReachAccessPage(folderCase.pszFolderText);
     ASSERT_TRUE(hAccess != NULL);
     HWND hDone = Choose(hAccess, ServiceRoute());
     ASSERT_TRUE(hDone != NULL);

@@ -21,7 +21,7 @@ class WelcomePageTest : public InstallerTest
 protected:
     void StartWelcomePage()
     {
-        m_hPage = StartInstallerAndWaitFor(kWelcomeCaption);
+        m_hPage = StartAtWelcome({}, kVisible);
         ASSERT_TRUE(m_hPage != NULL);
     }
 
