@@ -7,10 +7,11 @@
 #include <windows.h>
 
 #include <ostream>
-#include <vector>
 
 #include "afx/afxinput.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/Wait.h"
+#include "tests/support/WindowDriver.h"
 
 namespace {
 
@@ -51,33 +52,6 @@ void PrintTo(const CQueuedInputRow& row, std::ostream* pOut)
     *pOut << row.pszName;
 }
 
-LONG Normalized(LONG value, int extent)
-{
-    return (LONG)((value * 65536 + extent / 2) / extent);
-}
-
-INPUT MouseAt(POINT at, DWORD dwButtonFlags)
-{
-    INPUT event;
-    memset(&event, 0, sizeof(event));
-    event.type = INPUT_MOUSE;
-    event.mi.dx = Normalized(at.x, ::GetSystemMetrics(SM_CXSCREEN));
-    event.mi.dy = Normalized(at.y, ::GetSystemMetrics(SM_CYSCREEN));
-    event.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | dwButtonFlags;
-    return event;
-}
-
-INPUT Key(WORD vk, bool bUp)
-{
-    INPUT event;
-    memset(&event, 0, sizeof(event));
-    event.type = INPUT_KEYBOARD;
-    event.ki.wVk = vk;
-    event.ki.wScan = (WORD)::MapVirtualKeyA(vk, 0);
-    event.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
-    return event;
-}
-
 // Takes every message waiting for this thread, as its message loop would.
 void PumpWaitingMessages()
 {
@@ -89,18 +63,11 @@ void PumpWaitingMessages()
     }
 }
 
-// Waits, without taking any message, until the thread's queue holds input of the kinds in
-// uFlags (GetQueueStatus): the system has queued what SendInput gave.
-bool WaitForQueuedInput(UINT uFlags)
+// True once the thread's queue holds input of the kinds in uFlags (GetQueueStatus): the system
+// has queued what SendInput gave. Asking takes no message.
+bool InputQueued(UINT uFlags)
 {
-    DWORD dwStart = ::GetTickCount();
-    while (::GetTickCount() - dwStart < 30000)
-    {
-        if ((HIWORD(::GetQueueStatus(uFlags)) & uFlags) == uFlags)
-            return true;
-        ::Sleep(20);
-    }
-    return false;
+    return (HIWORD(::GetQueueStatus(uFlags)) & uFlags) == uFlags;
 }
 
 class QueuedInputTest : public ::testing::TestWithParam<CQueuedInputRow>
@@ -123,12 +90,10 @@ protected:
         ::ShowWindow(m_hWnd, SW_SHOW);
         ::SetForegroundWindow(m_hWnd);
         ::SetFocus(m_hWnd);
-        DWORD dwStart = ::GetTickCount();
-        while (::GetForegroundWindow() != m_hWnd && ::GetTickCount() - dwStart < 30000)
-        {
+        harness::WaitUntil([&] {
             PumpWaitingMessages();
-            ::Sleep(20);
-        }
+            return ::GetForegroundWindow() == m_hWnd;
+        });
         ASSERT_EQ(::GetForegroundWindow(), m_hWnd) << "the test window did not come to the front";
         PumpWaitingMessages();
     }
@@ -181,35 +146,23 @@ TEST_P(QueuedInputTest, LeavesNoInputAndKeepsPostedMessages)
                    : row.ePlace == kLeftFrame ? HTLEFT
                                               : HTCLIENT);
 
-    std::vector<INPUT> events;
+    ASSERT_TRUE(::PostMessageA(m_hWnd, kPostedMarker, 0, 0));
     UINT uQueued = QS_MOUSEBUTTON;
+    POINT end = {at.x + 100, at.y};
     switch (row.eGesture)
     {
     case kClick:
-        events.push_back(MouseAt(at, MOUSEEVENTF_LEFTDOWN));
-        events.push_back(MouseAt(at, MOUSEEVENTF_LEFTUP));
+        ASSERT_TRUE(harness::RealClickAt(at));
         break;
     case kDrag:
-    {
-        events.push_back(MouseAt(at, MOUSEEVENTF_LEFTDOWN));
-        for (int i = 1; i <= 5; ++i)
-        {
-            POINT step = {at.x + 20 * i, at.y};
-            events.push_back(MouseAt(step, 0));
-        }
-        POINT end = {at.x + 100, at.y};
-        events.push_back(MouseAt(end, MOUSEEVENTF_LEFTUP));
+        ASSERT_TRUE(harness::RealDrag(at, end));
         break;
-    }
     case kKeyPress:
-        events.push_back(Key('A', false));
-        events.push_back(Key('A', true));
+        ASSERT_TRUE(harness::RealKey('A'));
         uQueued = QS_KEY;
         break;
     }
-    ASSERT_TRUE(::PostMessageA(m_hWnd, kPostedMarker, 0, 0));
-    ASSERT_EQ(::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)), events.size());
-    ASSERT_TRUE(WaitForQueuedInput(uQueued)) << "the input never reached the thread's queue";
+    ASSERT_TRUE(harness::WaitUntil([&] { return InputQueued(uQueued); })) << "the input never reached the thread's queue";
 
     AfxDiscardQueuedInput();
 
