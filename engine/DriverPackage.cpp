@@ -9,9 +9,7 @@
 
 DriverPackageResult InstallDriverPackage(const char* pszDriverFolder)
 {
-    DriverPackageResult result;
-    result.nWholeItems = 0;
-    result.bSetupStarted = FALSE;
+    DriverPackageResult result = {0, FALSE};
     for (int i = 0; i < kDriverPackageItemCount; ++i)
     {
         const PayloadItem& item = g_payloadTable[i];

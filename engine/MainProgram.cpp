@@ -41,9 +41,7 @@ static BOOL SaveShortcutTo(const char* szProgram)
 
 MainProgramResult InstallMainProgram(const char* pszInstallFolder)
 {
-    MainProgramResult result;
-    result.bProgramWhole = FALSE;
-    result.bShortcutSaved = FALSE;
+    MainProgramResult result = {FALSE, FALSE};
     char szProgram[MAX_PATH];
     if (!BuildProgramPath(pszInstallFolder, szProgram))
         return result;

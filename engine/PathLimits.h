@@ -28,11 +28,16 @@ inline void FillTerminatorProbe(char* pBuffer, size_t cbBuffer)
 }
 
 // The length of the text in pBuffer when its terminator lies within the first cbBuffer bytes;
-// -1 when none does: then the buffer holds no whole text, only a cut or unterminated one.
+// -1 when none does: then the buffer holds no whole text, only a cut or unterminated one. A plain
+// loop, so that the image needs no import for it.
 inline int TerminatedLength(const char* pBuffer, size_t cbBuffer)
 {
-    const void* pEnd = memchr(pBuffer, '\0', cbBuffer);
-    return pEnd != NULL ? (int)((const char*)pEnd - pBuffer) : -1;
+    for (size_t i = 0; i < cbBuffer; ++i)
+    {
+        if (pBuffer[i] == '\0')
+            return (int)i;
+    }
+    return -1;
 }
 
 // TRUE when the MAX_PATH buffer that a system call filled holds a text that ends inside it. Some

@@ -1,7 +1,6 @@
 #include "pages/DriverPage.h"
 
 #include <stdlib.h>
-#include <string.h>
 
 #include "app/PageHandoff.h"
 #include "app/SetupApp.h"
@@ -49,9 +48,7 @@ void CDriverPage::OnNext()
 {
     HandOffToPage(this, m_pAccessPage, IDC_DRIVER_NEXT);
 
-    DriverPackageResult result;
-    result.nWholeItems = 0;
-    result.bSetupStarted = FALSE;
+    DriverPackageResult result = {0, FALSE};
     // The folder as the path field shows it. A text too long for a path is not cut into another
     // folder: then nothing is installed.
     char szDriverFolder[MAX_PATH];
