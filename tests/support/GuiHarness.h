@@ -90,9 +90,8 @@
 //   handles messages; WaitUntilResponsive(page) waits until it does, WaitUntilReady(page) also
 //   until it has painted, so back in its message loop after a long step.
 //
-// The pages' keyboard interface (PageKeyboard.h): PrepareForRealKeys (foreground, and past the
-// double-click time after a hand-off, WaitForDoubleClickTimeSince, in which a page discards
-// input), FocusedControlId, PressRealKey (a real key, and the page has taken it), TabTo,
+// The pages' keyboard interface (PageKeyboard.h): PrepareForRealKeys (WaitUntilTakesInput, and
+// the page in the foreground), FocusedControlId, PressRealKey (a real key, and the page has taken it), TabTo,
 // ExpectTabOrder (Tab and Shift+Tab round the tab stops), ExpectKeyActs (a key on a focused
 // button is its click: the window it brings up, or the end of the run) and
 // ExpectRealKeysChangeNothing (a table of keys that must leave the page as it was).

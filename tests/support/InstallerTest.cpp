@@ -73,7 +73,7 @@ static HWND Arrive(HWND hPage, const char* pszPage, InstallerTest::EArrival arri
         ADD_FAILURE() << "the " << pszPage << " stays busy";
         return NULL;
     }
-    if (arrival == InstallerTest::kTakingRealKeys && !PrepareForRealKeys(hPage, ::GetTickCount()))
+    if (arrival == InstallerTest::kTakingRealKeys && !PrepareForRealKeys(hPage))
     {
         ADD_FAILURE() << "the " << pszPage << " does not come to the foreground ready for keys";
         return NULL;

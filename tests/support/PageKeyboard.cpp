@@ -31,9 +31,9 @@ std::string KeyName(WORD vk, WORD modifier)
 
 }  // namespace
 
-bool PrepareForRealKeys(HWND hPage, DWORD dwReadyTick)
+bool PrepareForRealKeys(HWND hPage)
 {
-    return WaitForDoubleClickTimeSince(dwReadyTick) && WaitUntilForeground(hPage);
+    return WaitUntilTakesInput(hPage) && WaitUntilForeground(hPage);
 }
 
 int FocusedControlId(HWND hPage)

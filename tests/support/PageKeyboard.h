@@ -3,7 +3,7 @@
 // ways, keys on a focused control that must act as its click, and keys that must change nothing.
 //
 //   HWND hPage = ...;                                    // visible and back in its loop
-//   ASSERT_TRUE(PrepareForRealKeys(hPage, ::GetTickCount()));
+//   ASSERT_TRUE(PrepareForRealKeys(hPage));
 //   const int aOrder[] = {1001, 1002, 1003, 1013, 1014};
 //   ExpectTabOrder(hPage, aOrder, 5);                    // the focus on 1001 first
 //   ASSERT_TRUE(TabTo(hPage, 1014));
@@ -21,10 +21,10 @@
 
 namespace harness {
 
-// Gets hPage ready for real keys: it is the foreground window, and the double-click time has
-// passed since dwReadyTick (taken once the page was on screen and back in its message loop),
-// during which a page discards input after a hand-off. False when it does not come to the front.
-bool PrepareForRealKeys(HWND hPage, DWORD dwReadyTick);
+// Gets hPage ready for real keys: it takes input (WaitUntilTakesInput: past the double-click time
+// after a hand-off, in which a page discards input) and is the foreground window. False when it
+// does not come to the front.
+bool PrepareForRealKeys(HWND hPage);
 
 // The identifier of the control of hPage that has the keyboard focus; 0 when none has it.
 int FocusedControlId(HWND hPage);

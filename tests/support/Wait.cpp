@@ -21,10 +21,4 @@ void WaitForClock(DWORD dwStart, DWORD elapsedMs)
     WaitUntil([&] { return ::GetTickCount() - dwStart >= elapsedMs; }, elapsedMs + kWaitMs, 1);
 }
 
-bool WaitForDoubleClickTimeSince(DWORD dwTick)
-{
-    const DWORD dwGuardMs = ::GetDoubleClickTime() + 2 * kPollMs;
-    return WaitUntil([&] { return ::GetTickCount() - dwTick >= dwGuardMs; }, dwGuardMs + kWaitMs);
-}
-
 }  // namespace harness

@@ -20,12 +20,6 @@ const DWORD kInstallWaitMs = 120000;
 // Interval between two tests of a condition.
 const DWORD kPollMs = 50;
 
-// Waits until the system's double-click time (GetDoubleClickTime) has passed since dwTick, a
-// GetTickCount value taken once a page was on screen and back in its message loop: for that long
-// after a hand-off a page discards clicks and keys, so input meant for it waits for this. A wait
-// on the clock, with a margin for the clock's granularity, not a sleep of a guessed length.
-bool WaitForDoubleClickTimeSince(DWORD dwTick);
-
 // Tests condition at once and then every pollMs until it is true or timeoutMs have passed.
 // True when the condition came true in time.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kWaitMs,

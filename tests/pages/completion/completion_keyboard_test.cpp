@@ -34,8 +34,7 @@ TEST_P(CompletionKeyboardTest, TabStopsMessageFieldKeysAndSpaceOnExit)
     }
     HWND hDone = Choose(hAccess, route);
     ASSERT_TRUE(hDone != NULL);
-    ASSERT_TRUE(WaitUntilReady(hDone));
-    ASSERT_TRUE(PrepareForRealKeys(hDone, ::GetTickCount()));
+    ASSERT_TRUE(PrepareForRealKeys(hDone));
 
     ExpectTabOrder(hDone, GetParam().aOrder);
 

@@ -114,8 +114,9 @@ TEST_P(DriverWaitTitleBarTest, IsDiscardedAndThePageStaysWhereItStood)
     HWND hStandIn = m_hStandIn = WaitForStandInWindow();
     ASSERT_TRUE(hStandIn != NULL) << "the stand-in's window did not appear";
     // Past the time after the hand-off in which a page discards input anyway, so that what
-    // follows is input given during the wait and nothing else.
-    ASSERT_TRUE(WaitForDoubleClickTimeSince(::GetTickCount()));
+    // follows is input given during the wait and nothing else. The page is busy, so the wait is
+    // on the clock from when it was seen, with a margin for the clock's granularity.
+    WaitForClock(::GetTickCount(), ::GetDoubleClickTime() + 2 * kPollMs);
     ASSERT_FALSE(IsResponsive(hAccess)) << "the installer does not wait for Setup.exe";
 
     // A real caption and frame: the client area starts below the title bar, inside the frame.
