@@ -108,27 +108,19 @@ protected:
     // Where the row's input goes, on the screen.
     POINT PlaceOf(EPlace ePlace) const
     {
-        RECT window;
-        ::GetWindowRect(m_hWnd, &window);
-        POINT clientOrigin = {0, 0};
-        ::ClientToScreen(m_hWnd, &clientOrigin);
-        POINT at;
         switch (ePlace)
         {
         case kTitleBar:
-            at.x = (window.left + window.right) / 2;
-            at.y = (window.top + clientOrigin.y) / 2;
-            break;
+            return harness::TitleBarPoint(m_hWnd);
         case kLeftFrame:
-            at.x = (window.left + clientOrigin.x) / 2;
-            at.y = (window.top + window.bottom) / 2;
-            break;
+            return harness::FramePoint(m_hWnd);
         default:
-            at.x = clientOrigin.x + 100;
-            at.y = clientOrigin.y + 100;
-            break;
+        {
+            POINT at = {100, 100};
+            ::ClientToScreen(m_hWnd, &at);
+            return at;
         }
-        return at;
+        }
     }
 
     HWND m_hWnd = NULL;

@@ -190,6 +190,24 @@ RECT WindowRect(HWND hWnd)
     return rect;
 }
 
+POINT TitleBarPoint(HWND hWnd)
+{
+    RECT window = WindowRect(hWnd);
+    POINT clientOrigin = {0, 0};
+    ::ClientToScreen(hWnd, &clientOrigin);
+    POINT point = {(window.left + window.right) / 2, (window.top + clientOrigin.y) / 2};
+    return point;
+}
+
+POINT FramePoint(HWND hWnd)
+{
+    RECT window = WindowRect(hWnd);
+    POINT clientOrigin = {0, 0};
+    ::ClientToScreen(hWnd, &clientOrigin);
+    POINT point = {(window.left + clientOrigin.x) / 2, (window.top + window.bottom) / 2};
+    return point;
+}
+
 std::vector<HWND> ChildWindows(HWND hParent)
 {
     std::vector<HWND> children;

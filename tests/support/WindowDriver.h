@@ -58,6 +58,11 @@ DWORD ExStyle(HWND hWnd);
 bool IsControlEnabled(HWND hDialog, int nId);
 bool IsControlVisible(HWND hDialog, int nId);
 RECT WindowRect(HWND hWnd);
+// Points of a window's frame on the screen, for input given there: the middle of its title bar
+// (halfway between the window's top and its client area's top), and a point of its left frame
+// (between its edge and its client area, halfway down).
+POINT TitleBarPoint(HWND hWnd);
+POINT FramePoint(HWND hWnd);
 // The first child (at any depth) of the given window class, compared case-insensitively.
 HWND FindChildOfClass(HWND hParent, const char* pszClass);
 // The children (at any depth) of a window.

@@ -30,26 +30,6 @@ struct CTitleBarCase
     LRESULT nHitTest;   // what the page answers for the place afterwards: the input's target
 };
 
-// The middle of the title bar: halfway between the window's top and its client area's top.
-POINT TitleBarPoint(HWND hPage)
-{
-    RECT window = WindowRect(hPage);
-    POINT clientOrigin = {0, 0};
-    ::ClientToScreen(hPage, &clientOrigin);
-    POINT point = {(window.left + window.right) / 2, (window.top + clientOrigin.y) / 2};
-    return point;
-}
-
-// A point of the left frame, between the window's edge and its client area, halfway down.
-POINT FramePoint(HWND hPage)
-{
-    RECT window = WindowRect(hPage);
-    POINT clientOrigin = {0, 0};
-    ::ClientToScreen(hPage, &clientOrigin);
-    POINT point = {(window.left + clientOrigin.x) / 2, (window.top + window.bottom) / 2};
-    return point;
-}
-
 LRESULT HitTest(HWND hPage, POINT point)
 {
     DWORD_PTR result = HTNOWHERE;
