@@ -48,6 +48,9 @@ SYSTEM_TRUST_STORE = "/etc/ssl/certs/ca-certificates.crt"
 # openssl verify's codes for a chain that ends in a root nobody said to trust.
 X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT = 18
 X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN = 19
+# WIN_CERTIFICATE: the revision and type of an Authenticode signature (PKCS#7 SignedData).
+WIN_CERT_REVISION_2_0 = 0x0200
+WIN_CERT_TYPE_PKCS_SIGNED_DATA = 0x0002
 
 
 class Refused(Exception):
@@ -121,16 +124,20 @@ def attributes(der):
 
 # ---- The image.
 
-def image_problems(signed, unsigned):
-    """The signed copy is the unsigned image with only the checksum, the certificate table's
-    entry and the appended table changed; returns the table's offset and size."""
+def unsigned_fields(unsigned):
+    """The file offsets of the unsigned image's header checksum and certificate table entry,
+    the fields that signing fills in and the Authenticode hash leaves out."""
     pe = pefile.PE(data=unsigned, fast_load=True)
-    checksum = pe.OPTIONAL_HEADER.get_field_absolute_offset("CheckSum")
     entry = pe.OPTIONAL_HEADER.DATA_DIRECTORY[
         pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_SECURITY"]]
-    entry_offset = entry.get_file_offset()
     if entry.VirtualAddress or entry.Size:
         raise ValueError("the unsigned image already has a certificate table")
+    return pe.OPTIONAL_HEADER.get_field_absolute_offset("CheckSum"), entry.get_file_offset()
+
+
+def image_problems(signed, unsigned, checksum, entry_offset):
+    """The signed copy is the unsigned image with only the checksum, the certificate table's
+    entry and the appended table changed; returns the table's offset and size."""
     table_offset, table_size = struct.unpack_from("<II", signed, entry_offset)
     if not table_offset:
         return None, "the signed copy has no certificate table"
@@ -154,13 +161,9 @@ def image_problems(signed, unsigned):
     return (table_offset, table_size), None
 
 
-def authenticode_hash(unsigned, digest):
+def authenticode_hash(unsigned, checksum, entry, digest):
     """The Authenticode hash of an image without certificates: everything but the checksum and
     the certificate table's entry, padded with zeros to 8 bytes as the table would be."""
-    pe = pefile.PE(data=unsigned, fast_load=True)
-    checksum = pe.OPTIONAL_HEADER.get_field_absolute_offset("CheckSum")
-    entry = pe.OPTIONAL_HEADER.DATA_DIRECTORY[
-        pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_SECURITY"]].get_file_offset()
     h = hashlib.new(digest)
     h.update(unsigned[:checksum])
     h.update(unsigned[checksum + 4:entry])
@@ -236,6 +239,20 @@ def time_stamp_time(unsigned):
     return None
 
 
+def key_signed(key, signature, data, algorithm):
+    """KEY, an RSA (PKCS#1 v1.5) or EC key, made SIGNATURE of DATA with the hash ALGORITHM."""
+    try:
+        if isinstance(key, rsa.RSAPublicKey):
+            key.verify(signature, data, padding.PKCS1v15(), algorithm)
+        elif isinstance(key, ec.EllipticCurvePublicKey):
+            key.verify(signature, data, ec.ECDSA(algorithm))
+        else:
+            return False
+    except (InvalidSignature, UnsupportedAlgorithm, ValueError, TypeError):
+        return False
+    return True
+
+
 def signed_by_signer(signature, certificate):
     """The signed attributes hold the hash of the signed content, and the signer's key signed
     them (as a SET, the form they are signed in)."""
@@ -247,18 +264,8 @@ def signed_by_signer(signature, certificate):
                                                             content).digest():
         return False
     signed = b"\x31" + signature.signed_attributes.encoded[1:]
-    chosen = CRYPTOGRAPHY_HASHES[signature.signer_digest]()
-    key = certificate.public_key()
-    try:
-        if isinstance(key, rsa.RSAPublicKey):
-            key.verify(signature.signature, signed, padding.PKCS1v15(), chosen)
-        elif isinstance(key, ec.EllipticCurvePublicKey):
-            key.verify(signature.signature, signed, ec.ECDSA(chosen))
-        else:
-            return False
-    except (InvalidSignature, UnsupportedAlgorithm, ValueError):
-        return False
-    return True
+    return key_signed(certificate.public_key(), signature.signature, signed,
+                      CRYPTOGRAPHY_HASHES[signature.signer_digest]())
 
 
 # ---- The certificates.
@@ -299,19 +306,8 @@ def usage_problem(certificate):
 def self_signed(certificate):
     if certificate.issuer != certificate.subject:
         return False
-    key = certificate.public_key()
-    try:
-        if isinstance(key, rsa.RSAPublicKey):
-            key.verify(certificate.signature, certificate.tbs_certificate_bytes,
-                       padding.PKCS1v15(), certificate.signature_hash_algorithm)
-        elif isinstance(key, ec.EllipticCurvePublicKey):
-            key.verify(certificate.signature, certificate.tbs_certificate_bytes,
-                       ec.ECDSA(certificate.signature_hash_algorithm))
-        else:
-            return False
-    except (InvalidSignature, UnsupportedAlgorithm, ValueError, TypeError):
-        return False
-    return True
+    return key_signed(certificate.public_key(), certificate.signature,
+                      certificate.tbs_certificate_bytes, certificate.signature_hash_algorithm)
 
 
 def read_roots(paths):
@@ -402,12 +398,14 @@ def check(signed_path, unsigned_path, signer_setting, certificates_setting, dige
         signed = f.read()
     with open(unsigned_path, "rb") as f:
         unsigned = f.read()
-    table, problem = image_problems(signed, unsigned)
+    fields = unsigned_fields(unsigned)
+    table, problem = image_problems(signed, unsigned, *fields)
     if problem:
         raise Refused(signer_setting, problem)
     offset, size = table
     length, revision, kind = struct.unpack_from("<IHH", signed, offset)
-    if (revision, kind) != (0x0200, 0x0002) or (length + 7) // 8 * 8 != size:
+    if (revision, kind) != (WIN_CERT_REVISION_2_0, WIN_CERT_TYPE_PKCS_SIGNED_DATA) or \
+            (length + 7) // 8 * 8 != size:
         raise Refused(signer_setting, "the certificate table holds other than one Authenticode "
                                       "signature")
     try:
@@ -421,7 +419,7 @@ def check(signed_path, unsigned_path, signer_setting, certificates_setting, dige
         raise Refused(signer_setting, "the signed copy's signatures are %s; wanted: %s" % (
             " with ".join(found), ", or ".join(" with ".join(a) for a in allowed)))
     for signature in signatures:
-        if signature.image_hash != authenticode_hash(unsigned, signature.digest):
+        if signature.image_hash != authenticode_hash(unsigned, *fields, signature.digest):
             raise Refused(signer_setting, "the %s signature's Authenticode hash is not the "
                                           "unsigned image's" % signature.digest)
     now = datetime.datetime.now(datetime.timezone.utc)

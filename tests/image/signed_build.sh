@@ -25,30 +25,24 @@ signing_args() {
     with_pkcs12
     echo "-DKAVRINTO_SIGN_TIMESTAMP_URL=${1:-}"
 }
-# build FOLDER LOG TARGETS [SIGNING_ARGS]: configures FOLDER as asked and builds TARGETS.
+# build FOLDER LOG [CMAKE_CONFIGURE_ARGS...]: configures FOLDER as asked and builds the signed
+# installer.
 build() {
-    folder=$1 log=$2 targets=$3
-    shift 3
+    folder=$1 log=$2
+    shift 2
     cmake -S "$source_dir" -B "$folder" "$@" >"$log" 2>&1 &&
-        SOURCE_DATE_EPOCH=$epoch cmake --build "$folder" -j "$(nproc)" $targets >>"$log" 2>&1
+        SOURCE_DATE_EPOCH=$epoch cmake --build "$folder" -j "$(nproc)" \
+            --target KAVRINTOSetup_signed >>"$log" 2>&1
 }
 
 echo "signed build in $first"
-build "$first" "$scratch/first.log" "--target KAVRINTOSetup_signed" \
-    "$@" $(signing_args) || { tail -n 40 "$scratch/first.log"; fail "the signed build failed"; }
+build "$first" "$scratch/first.log" "$@" $(signing_args) || { tail -n 40 "$scratch/first.log"; fail "the signed build failed"; }
 signed="$first/KAVRINTOSetup.exe"
 cmp "$first/unsigned/KAVRINTOSetup.exe" "$this_unsigned" ||
     fail "signing changes the unsigned image: it differs from $this_unsigned"
 
 verified "$signed"
-verification="$scratch/verify.log"
-signing_time=$(date -u -d "@$epoch" '+%b %e %H:%M:%S %Y GMT')
-for expected in "Message digest algorithm  : SHA256" \
-                "Text description: KAVRINTO Setup" "Signing time: $signing_time" \
-                "Subject: /CN=KAVRINTO Throwaway Test Signer"; do
-    grep -qF "$expected" "$verification" ||
-        { cat "$verification"; fail "verification does not show \"$expected\""; }
-done
+shows_the_signer
 echo "verified: $signed"
 
 # A byte in the code and the last byte before the certificate table, which the signature covers.
@@ -69,15 +63,14 @@ echo "a changed byte breaks the signature"
 secrets_absent "$first" "$scratch/first.log"
 
 echo "second signed build in $second"
-build "$second" "$scratch/second.log" "--target KAVRINTOSetup_signed" "$@" $(signing_args) ||
+build "$second" "$scratch/second.log" "$@" $(signing_args) ||
     { tail -n 40 "$scratch/second.log"; fail "the second signed build failed"; }
 cmp "$signed" "$second/KAVRINTOSetup.exe" ||
     fail "two signed builds with SOURCE_DATE_EPOCH=$epoch differ"
 echo "reproducible: both signed builds gave $(wc -c <"$signed") identical bytes"
 
 start_tsa
-build "$second" "$scratch/stamped.log" "--target KAVRINTOSetup_signed" "$@" \
-    $(signing_args "$tsa_url") ||
+build "$second" "$scratch/stamped.log" "$@" $(signing_args "$tsa_url") ||
     { tail -n 40 "$scratch/stamped.log"; fail "the build with the time stamp from $tsa_url failed"; }
 verified "$second/KAVRINTOSetup.exe"
 grep -qF "Timestamp Server Signature verification: ok" "$scratch/verify.log" ||

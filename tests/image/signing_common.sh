@@ -134,6 +134,17 @@ verified() {
         { cat "$scratch/image.log"; fail "$file fails the image checks"; }
 }
 
+# shows_the_signer: the last verification shows a SHA-256 signature by the authority's signer,
+# with the product's description and SOURCE_DATE_EPOCH=$epoch as its signing time.
+shows_the_signer() {
+    signing_time=$(date -u -d "@$epoch" '+%b %e %H:%M:%S %Y GMT')
+    for expected in "Message digest algorithm  : SHA256" "Text description: KAVRINTO Setup" \
+                    "Signing time: $signing_time" "Subject: /CN=KAVRINTO Throwaway Test Signer"; do
+        grep -qF "$expected" "$scratch/verify.log" ||
+            { cat "$scratch/verify.log"; fail "verification does not show \"$expected\""; }
+    done
+}
+
 # secrets_absent FILE...: neither the password nor the PIN is in any of the files.
 secrets_absent() {
     for secret in "$password" "$pin"; do

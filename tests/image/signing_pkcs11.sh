@@ -23,12 +23,7 @@ echo "the PIN is on no command line, in no child's environment, in no file of $f
 
 signed="$first/KAVRINTOSetup.exe"
 verified "$signed"
-signing_time=$(date -u -d "@$epoch" '+%b %e %H:%M:%S %Y GMT')
-for expected in "Message digest algorithm  : SHA256" "Text description: KAVRINTO Setup" \
-                "Signing time: $signing_time" "Subject: /CN=KAVRINTO Throwaway Test Signer"; do
-    grep -qF "$expected" "$scratch/verify.log" ||
-        { cat "$scratch/verify.log"; fail "verification does not show \"$expected\""; }
-done
+shows_the_signer
 echo "verified: $signed"
 
 signing_step "$second" "$scratch/second.log" $(with_token) ||
