@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "afxlatercalls.h"
+
 #include "engine/PathLimits.h"
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
@@ -52,7 +54,7 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
     // Keyboard navigation for whichever dialog of ours holds the window the message is for.
     if (pMsg->hwnd == NULL)
         return FALSE;
-    HWND hWndRoot = ::GetAncestor(pMsg->hwnd, GA_ROOT);
+    HWND hWndRoot = AfxGetRootWindow(pMsg->hwnd);
     if (hWndRoot == NULL || ::GetWindowLongPtrA(hWndRoot, DWLP_DLGPROC) != (LONG_PTR)DialogProc)
         return FALSE;
     return ::IsDialogMessageA(hWndRoot, pMsg);

@@ -1,8 +1,11 @@
 #include "app/SingleInstance.h"
 
+#include "afx/afxlatercalls.h"
+
 // "Local\" puts both names into the session's namespace: another user's session has an installer
 // of its own. The names share one namespace with every other kind of named object, hence the
-// number that no other program uses.
+// number that no other program uses. Where the system has no namespaces (Windows 9x, NT 4.0)
+// the names go without "Local\" (AfxSessionObjectName), which such systems refuse in a name.
 static const char kClaimName[] = "Local\\KAVRINTO Setup {85EB30DD-B0C2-49CC-A766-B35231492E38}";
 // Holds the process id of the installer that made the claim, for a later start to find its
 // windows: a caption could be another program's too.
@@ -22,7 +25,8 @@ static HANDLE s_hProcessId = NULL;
 static void PublishProcessId()
 {
     s_hProcessId = ::CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0,
-                                        sizeof(DWORD), kProcessIdName);
+                                        sizeof(DWORD),
+                                        AfxSessionObjectName(kProcessIdName));
     if (s_hProcessId == NULL)
         return;
     DWORD* pdwProcessId = (DWORD*)::MapViewOfFile(s_hProcessId, FILE_MAP_WRITE, 0, 0,
@@ -35,7 +39,7 @@ static void PublishProcessId()
 
 BOOL ClaimOnlyInstallerInSession()
 {
-    s_hClaim = ::CreateMutexA(NULL, FALSE, kClaimName);
+    s_hClaim = ::CreateMutexA(NULL, FALSE, AfxSessionObjectName(kClaimName));
     DWORD dwError = ::GetLastError();
     if (s_hClaim == NULL)
     {
@@ -56,7 +60,8 @@ BOOL ClaimOnlyInstallerInSession()
 // The process id that the running installer published; 0 while there is none yet.
 static DWORD RunningInstallerId()
 {
-    HANDLE hMapping = ::OpenFileMappingA(FILE_MAP_READ, FALSE, kProcessIdName);
+    HANDLE hMapping =
+        ::OpenFileMappingA(FILE_MAP_READ, FALSE, AfxSessionObjectName(kProcessIdName));
     if (hMapping == NULL)
         return 0;
     DWORD dwProcessId = 0;

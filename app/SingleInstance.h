@@ -5,8 +5,9 @@
 #include <windows.h>
 
 // Claims the session's one place for a running installer, for the rest of this process. FALSE
-// when another installer holds it. TRUE as well when no claim can be made at all (a system
-// without session namespaces), so that the installer then runs as it always did.
+// when another installer holds it. TRUE as well when no claim can be made at all (the system
+// makes no named object for it), so that the installer then runs as it always did. On a system
+// without session namespaces (Windows 9x, NT 4.0) the claim holds for the whole system.
 BOOL ClaimOnlyInstallerInSession();
 
 // Brings the running installer's frontmost visible window (its page, or what stands in front of

@@ -261,11 +261,9 @@ static POINT BrowserPlace(HWND hwnd)
     LONG cx = rect.right - rect.left;
     LONG cy = rect.bottom - rect.top;
     RECT wanted = {place.x, place.y, place.x + cx, place.y + cy};
-    MONITORINFO monitor;
-    monitor.cbSize = sizeof(monitor);
-    if (!::GetMonitorInfoA(::MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &monitor))
+    RECT work;
+    if (!AfxGetWorkAreaNear(wanted, &work))
         return place;
-    const RECT& work = monitor.rcWork;
     if (wanted.right > work.right)
         place.x = work.right - cx > work.left ? work.right - cx : work.left;
     if (wanted.bottom > work.bottom)

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Checks the installer's program image: a 32-bit i386 GUI program that claims no Windows version
-newer than 2000 and imports only from system DLLs, so that it runs with nothing beside it; its
+newer than 98 and imports only from system DLLs, only calls that Windows 98 and Windows 2000
+have (each with the oldest Windows that has it), so that it loads there with nothing beside it; its
 sections lie inside the file, and nothing follows them but, in a signed image, one Authenticode
 certificate table; a header checksum, when present, is right.
 
@@ -16,47 +17,120 @@ import pefile
 
 ALLOWED_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
                 "ole32.dll", "msvcrt.dll"}
-NEWEST_VERSION = (5, 0)
+# Windows 98's own version. Windows' loader refuses an image that asks for a newer subsystem;
+# Windows 2000 (5.0) takes an image of 4.x as well.
+NEWEST_VERSION = (4, 10)
 
-# Every call the image may import, each one checked to exist on Windows 2000 (and, but for
-# GetAncestor and SHBrowseForFolderA's new dialog style, on Windows 98; MoveFileExA is there but
-# not implemented, and the payload writer falls back on MoveFileA). A new import fails the
-# check until it has been looked up and added here.
-WINDOWS_2000_CALLS = {
-    "advapi32.dll": {"RegCloseKey", "RegCreateKeyExA", "RegOpenKeyExA", "RegQueryValueExA",
-                     "RegSetValueExA"},
-    "kernel32.dll": {"CloseHandle", "CreateDirectoryA", "CreateFileA", "CreateFileMappingA",
-                     "CreateMutexA", "CreateProcessA", "CreateThread", "DeleteCriticalSection",
-                     "DeleteFileA", "EnterCriticalSection", "FreeLibrary", "GetCurrentProcessId",
-                     "GetCurrentThreadId", "GetFileAttributesA", "GetFileSize", "GetLastError",
-                     "GetModuleHandleA", "GetProcAddress", "GetStartupInfoA", "GetTempFileNameA",
-                     "GetTickCount", "GetVersionExA", "InitializeCriticalSection",
-                     "LeaveCriticalSection", "LoadLibraryA", "MapViewOfFile", "MoveFileA",
-                     "MoveFileExA", "MultiByteToWideChar", "OpenFileMappingA", "ReadFile",
-                     "SetFilePointer", "SetUnhandledExceptionFilter", "Sleep", "TlsGetValue",
-                     "UnmapViewOfFile", "VirtualProtect", "VirtualQuery", "WaitForSingleObject",
-                     "WriteFile", "lstrcatA", "lstrcpyA"},
-    "msvcrt.dll": {"__getmainargs", "__initenv", "__p__acmdln", "__p__commode", "__p__fmode",
-                   "__set_app_type", "__setusermatherr", "_amsg_exit", "_cexit", "_initterm",
-                   "_iob", "_onexit", "_vsnprintf", "abort", "calloc", "exit", "fprintf", "free",
-                   "fwrite", "malloc", "memcmp", "memcpy", "memmove", "realloc", "signal",
-                   "strchr", "strcmp", "strlen", "strncmp", "strrchr", "strstr", "vfprintf"},
-    "ole32.dll": {"CoCreateInstance", "CoInitialize", "CoTaskMemFree", "CoUninitialize"},
-    "shell32.dll": {"SHBrowseForFolderA", "SHGetPathFromIDListA", "SHGetSpecialFolderLocation"},
-    "user32.dll": {"BeginPaint", "CallNextHookEx", "CreateDialogParamA", "DestroyWindow",
-                   "DispatchMessageA", "DrawIcon", "EnableWindow", "EndPaint", "EnumWindows",
-                   "GetAncestor", "GetClientRect", "GetDlgItem", "GetDoubleClickTime",
-                   "GetMessageA", "GetMonitorInfoA", "GetSystemMetrics", "GetWindowLongA",
-                   "GetWindowRect", "GetWindowTextA", "GetWindowTextLengthA",
-                   "GetWindowThreadProcessId", "IsChild", "IsDialogMessageA", "IsIconic",
-                   "IsWindowEnabled", "IsWindowVisible", "LoadIconA", "MessageBoxA",
-                   "MonitorFromRect", "MsgWaitForMultipleObjects", "PeekMessageA", "PostMessageA",
-                   "PostQuitMessage", "SendMessageA", "SendMessageTimeoutA", "SetActiveWindow",
-                   "SetForegroundWindow", "SetWindowLongA", "SetWindowPos", "SetWindowTextA",
-                   "SetWindowsHookExA", "ShowWindow", "ShowWindowAsync", "TranslateMessage",
-                   "UnhookWindowsHookEx"},
-    "gdi32.dll": set(),
+# The two lines of Windows, oldest first. "NT 4.0" stands for NT 4.0 and earlier.
+WINDOWS_9X = ("95", "98", "Me")
+WINDOWS_NT = ("NT 4.0", "2000", "XP", "Vista", "7", "8")
+# The systems the driver package serves: the oldest Windows of each line the image must load on.
+OLDEST_SERVED = ("98", "2000")
+
+# Since the first Windows of each line that the installer could meet.
+SINCE_95_AND_NT4 = ("95", "NT 4.0")
+# msvcrt.dll is part of the system from Windows 98 and 2000 on; Windows 95 and NT 4.0 have it only
+# as a program put it there, in an older version.
+WITH_MSVCRT = ("98", "2000")
+
+# Every call the image may import, with the oldest Windows of each line that has it: the platform
+# documentation's requirements (its current pages start at Windows 2000; the older ones, and the
+# multiple-monitor pages of Windows 98, go further back). The headers' WINVER and _WIN32_WINNT
+# guards tell nothing here: mingw-w64 declares each of these calls with both at 0x0400. An import
+# that is newer than Windows 98 or 2000 fails the check, and so does one not looked up here.
+# Kept static because they are there on both (the rows below say so): ShowWindowAsync,
+# SendMessageTimeoutA, SetWindowsHookExA (WH_GETMESSAGE on the installer's own thread),
+# GetTempFileNameA, CoInitialize, the msvcrt calls; MoveFileExA is exported on Windows 9x but
+# not implemented there (ERROR_CALL_NOT_IMPLEMENTED), and the payload writer then replaces a file
+# by renames with MoveFileA; SHBrowseForFolderA is there with shell 4.0, and a shell older than
+# 5.0 (Windows 98, NT 4.0) ignores BIF_NEWDIALOGSTYLE and shows the old-style browser.
+OLDEST_WINDOWS = {
+    "advapi32.dll": dict.fromkeys(
+        ["RegCloseKey", "RegCreateKeyExA", "RegOpenKeyExA", "RegQueryValueExA", "RegSetValueExA"],
+        SINCE_95_AND_NT4),
+    "kernel32.dll": dict.fromkeys(
+        ["CloseHandle", "CreateDirectoryA", "CreateFileA", "CreateFileMappingA", "CreateMutexA",
+         "CreateProcessA", "CreateThread", "DeleteCriticalSection", "DeleteFileA",
+         "EnterCriticalSection", "FreeLibrary", "GetCurrentProcessId", "GetCurrentThreadId",
+         "GetFileAttributesA", "GetFileSize", "GetLastError", "GetModuleHandleA",
+         "GetProcAddress", "GetStartupInfoA", "GetTempFileNameA", "GetTickCount",
+         "GetVersionExA", "InitializeCriticalSection", "LeaveCriticalSection", "LoadLibraryA",
+         "MapViewOfFile", "MoveFileA", "MoveFileExA", "MultiByteToWideChar", "OpenFileMappingA",
+         "ReadFile", "SetFilePointer", "SetUnhandledExceptionFilter", "Sleep", "TlsGetValue",
+         "UnmapViewOfFile", "VirtualProtect", "VirtualQuery", "WaitForSingleObject", "WriteFile",
+         "lstrcatA", "lstrcpyA"],
+        SINCE_95_AND_NT4),
+    "msvcrt.dll": dict.fromkeys(
+        ["__getmainargs", "__initenv", "__p__acmdln", "__p__commode", "__p__fmode",
+         "__set_app_type", "__setusermatherr", "_amsg_exit", "_cexit", "_initterm", "_iob",
+         "_onexit", "_vsnprintf", "abort", "calloc", "exit", "fprintf", "free", "fwrite",
+         "malloc", "memcmp", "memcpy", "memmove", "realloc", "signal", "strchr", "strcmp",
+         "strlen", "strncmp", "strrchr", "strstr", "vfprintf"],
+        WITH_MSVCRT),
+    "ole32.dll": dict.fromkeys(
+        ["CoCreateInstance", "CoInitialize", "CoTaskMemFree", "CoUninitialize"],
+        SINCE_95_AND_NT4),
+    "shell32.dll": dict.fromkeys(
+        ["SHBrowseForFolderA", "SHGetPathFromIDListA", "SHGetSpecialFolderLocation"],
+        SINCE_95_AND_NT4),
+    "user32.dll": dict.fromkeys(
+        ["BeginPaint", "CallNextHookEx", "CreateDialogParamA", "DestroyWindow",
+         "DispatchMessageA", "DrawIcon", "EnableWindow", "EndPaint", "EnumWindows",
+         "GetClientRect", "GetDlgItem", "GetDoubleClickTime", "GetMessageA", "GetParent",
+         "GetSystemMetrics", "GetWindowLongA", "GetWindowRect", "GetWindowTextA",
+         "GetWindowTextLengthA", "GetWindowThreadProcessId", "IsChild", "IsDialogMessageA",
+         "IsIconic", "IsWindow", "IsWindowEnabled", "IsWindowVisible", "LoadIconA", "MessageBoxA",
+         "MsgWaitForMultipleObjects", "PeekMessageA", "PostMessageA", "PostQuitMessage",
+         "SendMessageA", "SendMessageTimeoutA", "SetActiveWindow", "SetForegroundWindow",
+         "SetWindowLongA", "SetWindowPos", "SetWindowTextA", "SetWindowsHookExA", "ShowWindow",
+         "ShowWindowAsync", "SystemParametersInfoA", "TranslateMessage", "UnhookWindowsHookEx"],
+        SINCE_95_AND_NT4),
+    "gdi32.dll": {},
 }
+# Calls newer than the oldest Windows the installer loads on, looked up at run time and never
+# imported (afx/latercalls.cpp, app/SafeDllLoading.cpp): a Windows that lacks one still loads the
+# image. Windows 9x: None where no edition is documented to have it.
+LATER_CALLS = {
+    "kernel32.dll": {"SetDefaultDllDirectories": (None, "8"), "SetDllDirectoryA": (None, "XP")},
+    "user32.dll": {"GetAncestor": (None, "2000"), "MonitorFromRect": ("98", "2000"),
+                   "GetMonitorInfoA": ("98", "2000")},
+}
+
+
+def newer_than(line, first, served):
+    return first is None or line.index(first) > line.index(served)
+
+
+def import_problems(pe):
+    """Imports that a Windows the driver package serves lacks, later calls imported, imports whose
+    oldest Windows is not known; and the oldest Windows of each line that has every import."""
+    found = []
+    oldest = (WINDOWS_9X[0], WINDOWS_NT[0])
+    for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []):
+        dll = entry.dll.decode("ascii", "replace")
+        later = LATER_CALLS.get(dll.lower(), {})
+        known = dict(OLDEST_WINDOWS.get(dll.lower(), {}), **later)
+        for imp in entry.imports:
+            name = imp.name.decode("ascii", "replace") if imp.name else "#%d" % imp.ordinal
+            if name not in known:
+                found.append("imports %s!%s, which is not among the calls whose oldest Windows "
+                             "is known" % (dll, name))
+                continue
+            since = known[name]
+            lacking = [served for line, served, first in zip((WINDOWS_9X, WINDOWS_NT),
+                                                             OLDEST_SERVED, since)
+                       if newer_than(line, first, served)]
+            if lacking:
+                found.append("imports %s!%s, which Windows %s lack%s: the image would not load "
+                             "there" % (dll, name, " and ".join(lacking),
+                                        "" if len(lacking) > 1 else "s"))
+            if name in later:
+                found.append("imports %s!%s, which the installer looks up at run time so that a "
+                             "Windows without it loads the image" % (dll, name))
+            if not lacking:
+                oldest = tuple(line[max(line.index(a), line.index(b))]
+                               for line, a, b in zip((WINDOWS_9X, WINDOWS_NT), oldest, since))
+    return found, oldest
 
 
 # WIN_CERTIFICATE: the revision and type of an Authenticode signature (PKCS#7 SignedData).
@@ -178,16 +252,11 @@ def problems_of(path, unsigned_path=None):
     for dll in imported + delayed:
         if dll.lower() not in ALLOWED_DLLS:
             found.append("imports from %s, which is not a system DLL of the allowed set" % dll)
-    for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []):
-        dll = entry.dll.decode("ascii", "replace")
-        known = WINDOWS_2000_CALLS.get(dll.lower(), set())
-        for imp in entry.imports:
-            name = imp.name.decode("ascii", "replace") if imp.name else "#%d" % imp.ordinal
-            if name not in known:
-                found.append("imports %s!%s, which is not among the calls checked against "
-                             "Windows 2000" % (dll, name))
+    in_imports, oldest = import_problems(pe)
+    found += in_imports
     print("imports: %s%s" % (", ".join(imported),
                              "; delay-loaded: " + ", ".join(delayed) if delayed else ""))
+    print("every import is there on Windows %s and later and on Windows %s and later" % oldest)
 
     in_sections, sections_end = section_problems(pe, len(data))
     found += in_sections
