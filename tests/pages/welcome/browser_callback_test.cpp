@@ -1,17 +1,21 @@
 // The welcome page's folder browser callback, called as the shell calls it, with a window of this
 // process standing in for the browser. Wine's browser never asks the callback to warn about a
-// typed folder that does not exist, so every message is given to it here, one row each.
+// typed folder that does not exist, so every message is given to it here, one row each. And
+// where it puts browsers of several sizes, with and without the monitor calls of later Windows.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <shlobj.h>
 
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "pages/WelcomePage.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/GuiHarness.h"
+#include "tests/support/WithoutLaterCalls.h"
 
 using namespace harness;
 
@@ -202,4 +206,91 @@ static const CCallbackCase kCallbackCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BrowserMessages, BrowserCallbackTest, ::testing::ValuesIn(kCallbackCases),
+                         harness::CaseName());
+
+namespace {
+
+// Where the callback puts a browser of a given size: at (700, 500) where it fits in the work
+// area, moved to the work area's right and bottom edges where not, to its top-left corner when
+// larger. With the system's monitor calls, and without them (as on Windows 95 and NT 4.0, where
+// the screen's work area stands in). On this process's own desktop: Wine's SPI_GETWORKAREA does
+// not follow a desktop of another size.
+enum EPlace
+{
+    kAt700x500,
+    kAtRightAndBottomEdges,
+    kAtTopLeftCorner
+};
+
+struct CPlaceCase
+{
+    const char* pszName;
+    int cx, cy;
+    EPlace ePlace;
+    bool bWithoutLaterCalls;
+};
+
+const CPlaceCase kPlaceCases[] = {
+    {"FitsWithMonitorCalls", kStandInWidth, kStandInHeight, kAt700x500, false},
+    {"FitsWithoutMonitorCalls", kStandInWidth, kStandInHeight, kAt700x500, true},
+    {"TooLargeWithMonitorCalls", 700, 600, kAtRightAndBottomEdges, false},
+    {"TooLargeWithoutMonitorCalls", 700, 600, kAtRightAndBottomEdges, true},
+    {"LargerThanTheScreenWithMonitorCalls", 3000, 2500, kAtTopLeftCorner, false},
+    {"LargerThanTheScreenWithoutMonitorCalls", 3000, 2500, kAtTopLeftCorner, true},
+};
+
+void PrintTo(const CPlaceCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+class BrowserPlaceTest : public ::testing::TestWithParam<CPlaceCase>
+{
+};
+
+}  // namespace
+
+TEST_P(BrowserPlaceTest, KeepsTheBrowserInTheWorkArea)
+{
+    const CPlaceCase& c = GetParam();
+    RECT work = {0, 0, 0, 0};
+    ASSERT_TRUE(::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    ASSERT_GT(work.right - work.left, 700 + kStandInWidth) << "the screen is too small here";
+    ASSERT_GT(work.bottom - work.top, 500 + kStandInHeight) << "the screen is too small here";
+    HWND hStandIn = MakeWindow(kStandInTitle, kStandInX, kStandInY);
+    ASSERT_TRUE(hStandIn != NULL);
+    ::SetWindowLongA(hStandIn, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    ::SetWindowPos(hStandIn, NULL, kStandInX, kStandInY, c.cx, c.cy,
+                   SWP_NOZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    ASSERT_EQ(WindowRect(hStandIn).right - WindowRect(hStandIn).left, c.cx);
+
+    {
+        std::unique_ptr<CWithoutLaterCalls> without;
+        if (c.bWithoutLaterCalls)
+            without.reset(new CWithoutLaterCalls);
+        BrowseFolderCallback(hStandIn, BFFM_INITIALIZED, 0, 0);
+    }
+    RECT rect = WindowRect(hStandIn);
+    ::DestroyWindow(hStandIn);
+
+    switch (c.ePlace)
+    {
+    case kAt700x500:
+        EXPECT_EQ(rect.left, 700);
+        EXPECT_EQ(rect.top, 500);
+        break;
+    case kAtRightAndBottomEdges:
+        EXPECT_EQ(rect.right, work.right);
+        EXPECT_EQ(rect.bottom, work.bottom);
+        break;
+    case kAtTopLeftCorner:
+        EXPECT_EQ(rect.left, work.left);
+        EXPECT_EQ(rect.top, work.top);
+        break;
+    }
+    EXPECT_EQ(rect.right - rect.left, c.cx);
+    EXPECT_EQ(rect.bottom - rect.top, c.cy);
+}
+
+INSTANTIATE_TEST_SUITE_P(BrowserSizes, BrowserPlaceTest, ::testing::ValuesIn(kPlaceCases),
                          harness::CaseName());
