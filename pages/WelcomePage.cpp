@@ -219,7 +219,7 @@ static int BrowseOnThreadOfItsOwn(HWND hwndOwner, char* pszPath)
         return 0;
     BOOL bQuit = FALSE;
     int nQuitCode = 0;
-    while (::MsgWaitForMultipleObjects(1, &thread.m_h, FALSE, INFINITE, QS_ALLINPUT) ==
+    while (::MsgWaitForMultipleObjects(1, &thread.m_h, FALSE, INFINITE, AFX_QS_ALLINPUT) ==
            WAIT_OBJECT_0 + 1)
     {
         MSG msg;
