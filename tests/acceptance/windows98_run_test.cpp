@@ -40,29 +40,20 @@ struct CTracedName
 std::vector<CTracedName> TracedNames(const std::string& trace, size_t nFrom)
 {
     std::vector<CTracedName> names;
-    const std::string marker = "Call KERNEL32.";
-    for (size_t at = trace.find(marker, nFrom); at != std::string::npos;
-         at = trace.find(marker, at + 1))
+    std::vector<std::string> lines = TracedLinesAfter(trace, nFrom, "Call KERNEL32.");
+    for (size_t i = 0; i < lines.size(); ++i)
     {
-        size_t from = at + marker.size();
-        size_t open = trace.find('(', from);
-        size_t lineEnd = trace.find('\n', from);
-        size_t end = trace.rfind("\") ret=", lineEnd);
-        size_t quote = trace.find('"', open);
-        if (open == std::string::npos || end == std::string::npos || end < from ||
-            quote == std::string::npos || quote > end)
+        const std::string& line = lines[i];
+        size_t open = line.find('(');
+        size_t quote = line.find('"', open);
+        size_t end = line.rfind("\") ret=");
+        if (open == std::string::npos || quote == std::string::npos ||
+            end == std::string::npos || end < quote)
             continue;
-        CTracedName traced = {trace.substr(from, open - from),
-                              trace.substr(quote + 1, end - quote - 1)};
+        CTracedName traced = {line.substr(0, open), line.substr(quote + 1, end - quote - 1)};
         names.push_back(traced);
     }
     return names;
-}
-
-std::string TracePath()
-{
-    std::string unixPath = GetEnv("KAVRINTO_WINE_TRACE");
-    return unixPath.empty() ? std::string() : UnixPathToWindows(unixPath);
 }
 
 class Windows98Test : public chain::ChainTest
@@ -75,7 +66,7 @@ protected:
                                   StoredText("win98")));
         ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kWineDebugKey, "RelayInclude", REG_SZ,
                                   StoredText(kTracedCalls)));
-        m_tracePath = TracePath();
+        m_tracePath = WineTracePath();
         ASSERT_FALSE(m_tracePath.empty()) << "KAVRINTO_WINE_TRACE names no trace file";
         // Earlier tests of this program traced into the same file: only what comes after counts.
         m_nTraceFrom = FileSize(m_tracePath);

@@ -237,10 +237,8 @@ TEST_P(LaterCallsTest, WorkAreaIsTheScreensWorkArea)
         SCOPED_TRACE(rows[i].pszName);
         RECT work = {-1, -1, -1, -1};
         ASSERT_TRUE(AfxGetWorkAreaNear(rows[i].rect, &work));
-        EXPECT_EQ(work.left, expected.left);
-        EXPECT_EQ(work.top, expected.top);
-        EXPECT_EQ(work.right, expected.right);
-        EXPECT_EQ(work.bottom, expected.bottom);
+        EXPECT_TRUE(::EqualRect(&work, &expected))
+            << work.left << ", " << work.top << " to " << work.right << ", " << work.bottom;
     }
     EXPECT_GT(expected.right, expected.left);
     EXPECT_GT(expected.bottom, expected.top);

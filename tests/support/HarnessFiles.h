@@ -48,6 +48,7 @@
 //   with every structure checked: header, ID list, link info (LinkInfoTarget), string data,
 //   extra data blocks.
 // The driver setup stand-in's log (StandInLog.h): ReadStandInLog, one CStandInStart per start.
+// Wine's trace of the programs a test starts (WineTrace.h): WineTracePath, TracedLinesAfter.
 //
 // The installation's two results checked one way everywhere (InstallChecks.h): ExpectMainProgramAt
 // (the program byte for byte) and ExpectShortcut (a shortcut through both readers).
@@ -65,3 +66,4 @@
 #include "tests/support/Registry.h"
 #include "tests/support/ShellLink.h"
 #include "tests/support/StandInLog.h"
+#include "tests/support/WineTrace.h"

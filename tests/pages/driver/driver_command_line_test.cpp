@@ -55,14 +55,10 @@ std::string TracedField(const std::string& line, size_t pos)
 std::vector<CTracedStart> TracedStarts(const std::string& trace, size_t nFrom)
 {
     std::vector<CTracedStart> starts;
-    const std::string marker = "CreateProcessInternalW app ";
-    for (size_t at = trace.find(marker, nFrom); at != std::string::npos;
-         at = trace.find(marker, at + 1))
+    std::vector<std::string> lines = TracedLinesAfter(trace, nFrom, "CreateProcessInternalW app ");
+    for (size_t i = 0; i < lines.size(); ++i)
     {
-        size_t from = at + marker.size();
-        size_t lineEnd = trace.find('\n', from);
-        std::string line = trace.substr(from, lineEnd == std::string::npos ? std::string::npos
-                                                                           : lineEnd - from);
+        const std::string& line = lines[i];
         CTracedStart start;
         std::string app = TracedField(line, 0);
         start.application = TracedText(app);
@@ -72,13 +68,6 @@ std::vector<CTracedStart> TracedStarts(const std::string& trace, size_t nFrom)
         starts.push_back(start);
     }
     return starts;
-}
-
-// The trace file that this test's standard error goes to, as a path of the prefix.
-std::string TracePath()
-{
-    std::string unixPath = GetEnv("KAVRINTO_WINE_TRACE");
-    return unixPath.empty() ? std::string() : UnixPathToWindows(unixPath);
 }
 
 }  // namespace
@@ -98,7 +87,7 @@ class DriverCommandLineTest : public InstallerTest,
 TEST_P(DriverCommandLineTest, SetupIsStartedByItsPathWithTheQuotedPathAsItsCommandLine)
 {
     const CCommandLineCase& c = GetParam();
-    const std::string tracePath = TracePath();
+    const std::string tracePath = WineTracePath();
     ASSERT_FALSE(tracePath.empty()) << "KAVRINTO_WINE_TRACE names no trace file";
     // Earlier tests of this program traced into the same file: only what comes after counts.
     const long long nBefore = FileSize(tracePath);
