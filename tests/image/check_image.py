@@ -38,7 +38,7 @@ WITH_MSVCRT = ("98", "2000")
 # multiple-monitor pages of Windows 98, go further back). The headers' WINVER and _WIN32_WINNT
 # guards tell nothing here: mingw-w64 declares each of these calls with both at 0x0400. An import
 # that is newer than Windows 98 or 2000 fails the check, and so does one not looked up here.
-# Kept static because they are there on both (the rows below say so): ShowWindowAsync,
+# Kept static because both have them (their rows say since when): ShowWindowAsync,
 # SendMessageTimeoutA, SetWindowsHookExA (WH_GETMESSAGE on the installer's own thread),
 # GetTempFileNameA, CoInitialize, the msvcrt calls; MoveFileExA is exported on Windows 9x but
 # not implemented there (ERROR_CALL_NOT_IMPLEMENTED), and the payload writer then replaces a file
