@@ -43,8 +43,10 @@ enum EFixture
     kKilledRunLeftovers,    // what a run ended in the middle of its writes left (kLeftovers)
     kHeldScript,            // C:\KAVRINTO\Driver\vlm_bus.inf, the embedded one, held open for
                             // writing by another program
-    kHeldSetup              // C:\KAVRINTO\Driver\Setup.exe, the embedded one, held open for
+    kHeldSetup,             // C:\KAVRINTO\Driver\Setup.exe, the embedded one, held open for
                             // writing by another program
+    kSetupRunning           // C:\KAVRINTO\Driver\Setup.exe runs already, from an earlier run
+                            // ended while it waited
 };
 
 struct CRunRow
@@ -167,6 +169,10 @@ std::vector<CRunRow> Rows()
         // held open for writing is not started, and the report says how to install the drivers.
         {"HeldOpenScript", "", kHeldScript, false, "C:\\KAVRINTO", false, true, true, true, true},
         {"HeldOpenSetup", "", kHeldSetup, false, "C:\\KAVRINTO", false, true, false, true, true},
+        // Not started again: brought to the front and waited for (its one start is the
+        // earlier run's).
+        {"SetupAlreadyRunning", "", kSetupRunning, false, "C:\\KAVRINTO",
+         false, true, true, true, true},
         {"Clean", "", kNothing, false, "C:\\KAVRINTO", true, true, true, true, true},
     };
 }
@@ -313,6 +319,24 @@ protected:
             ASSERT_TRUE(m_held[0].Hold(path, "rw", "rw"));
             break;
         }
+        case kSetupRunning:
+        {
+            // The earlier run wrote the whole package, then started Setup.exe.
+            ASSERT_TRUE(MakeFolders(DriverFolder()));
+            for (int i = 0; i < kDriverPackageFileCount; ++i)
+            {
+                const char* pszName = kDriverPackageFiles[i].pszName;
+                ASSERT_TRUE(WriteFileBytes(DriverFolder() + "\\" + pszName,
+                                           FileBytes(PayloadFilePath(pszName))));
+            }
+            // Its window waits for "Close"; its start is logged where the run's would be.
+            ASSERT_TRUE(::SetEnvironmentVariableA("KAVRINTO_STANDIN_LOG",
+                                                  StandInLogPath().c_str()));
+            ASSERT_TRUE(m_earlierSetup.Start(SetupPath(), "\"" + SetupPath() + "\""));
+            ::SetEnvironmentVariableA("KAVRINTO_STANDIN_LOG", NULL);
+            ASSERT_TRUE(WaitForVisibleWindow(m_earlierSetup.Id(), kStandInCaption) != NULL);
+            break;
+        }
         case kUnwritableSettings:
             ASSERT_TRUE(MakeFolders(kEarlierFilePath));
             ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kSettingsKey, "FilePath", REG_SZ,
@@ -353,6 +377,15 @@ protected:
         EXPECT_EQ(ControlText(hDriver, kDriverPath), DriverFolder());
         HWND hAccess = WalkToAccessPage(hDriver, kVisible);
         ASSERT_TRUE(hAccess != NULL);
+        if (Row().eFixture == kSetupRunning)
+        {
+            // The run waits for it once it is in front; closed by its user, the run goes on.
+            HWND hSetup = FindTopWindow(m_earlierSetup.Id(), kStandInCaption);
+            ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == hSetup; }))
+                << "the running Setup.exe was not brought to the front";
+            EXPECT_FALSE(IsResponsive(hAccess)) << "the run does not wait for it";
+            ASSERT_TRUE(ClickButton(hSetup, IDOK));
+        }
         ASSERT_TRUE(WaitUntilReady(hAccess))
             << "the access page stayed busy after the driver installation";
         if (Row().bDeveloper)
@@ -594,6 +627,7 @@ protected:
 
     bool m_bSettingsLocked = false;
     CHeldFile m_held[1];
+    CChildProcess m_earlierSetup;
 };
 
 TEST_P(IncompleteRunTest, InstallsWholeOrSaysWhatItCouldNotDo)
