@@ -574,7 +574,10 @@ protected:
             allowed.push_back(AnsiToUtf8(Row().install + "\\"));
             allowed.push_back(AnsiToUtf8(DriverFolder() + "\\"));
             for (int i = 0; i < kDriverPackageFileCount; ++i)
-                allowed.push_back(AnsiToUtf8(DriverFolder() + "\\" + kDriverPackageFiles[i].pszName));
+            {
+                const std::string name = kDriverPackageFiles[i].pszName;
+                allowed.push_back(AnsiToUtf8(DriverFolder() + "\\" + name));
+            }
             allowed.push_back(AnsiToUtf8(ProgramPath()));
             allowed.push_back(AnsiToUtf8(DesktopShortcutPath()));
         }

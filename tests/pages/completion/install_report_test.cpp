@@ -72,7 +72,8 @@ TEST(InstallReport, SaysOnlyWhatIsMissingOneLineEach)
     const InstallReport sixFiles = {0x3f, TRUE, FALSE, FALSE, FALSE};
     const std::string sixText = (const char*)MissingItemsText(sixFiles, "C:\\KAVRINTO");
     EXPECT_EQ(sixText.substr(sixText.rfind("\r\n") + 2),
-              "\xb1\xd7 \xb9\xdb\xc0\xc7 \xb5\xe5\xb6\xf3\xc0\xcc\xb9\xf6 \xc6\xc4\xc0\xcf 2\xb0\xb3");
+              "\xb1\xd7 \xb9\xdb\xc0\xc7 \xb5\xe5\xb6\xf3\xc0\xcc\xb9\xf6 \xc6\xc4\xc0\xcf "
+              "2\xb0\xb3");
     const InstallReport notStarted = {0, TRUE, FALSE, FALSE, FALSE};
     EXPECT_EQ(std::string((const char*)MissingItemsText(notStarted, "C:\\KAVRINTO")),
               "\xb5\xe5\xb6\xf3\xc0\xcc\xb9\xf6\xb0\xa1 \xbc\xb3\xc4\xa1\xb5\xc7\xc1\xf6 \xbe\xca"
