@@ -78,7 +78,9 @@ static const char* NameOf(const char* pszPath)
     return pszLastBackslash != NULL ? pszLastBackslash + 1 : pszPath;
 }
 
-HANDLE OpenProcessRunning(const char* pszProgram, DWORD* pdwProcessId)
+// A process, other than this one, whose program file is pszProgram (a full path, letter case
+// aside), opened for waiting, with its id in *pdwProcessId; NULL when none runs.
+static HANDLE OpenProcessRunning(const char* pszProgram, DWORD* pdwProcessId)
 {
     CAutoHandle processes(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!processes.IsValid())
@@ -108,7 +110,7 @@ HANDLE OpenProcessRunning(const char* pszProgram, DWORD* pdwProcessId)
     return NULL;
 }
 
-struct CWindowsOfProcess
+struct CProcessWindow
 {
     DWORD dwProcessId;
     HWND hFirst;
@@ -116,7 +118,7 @@ struct CWindowsOfProcess
 
 static BOOL CALLBACK FindProcessWindow(HWND hWnd, LPARAM lParam)
 {
-    CWindowsOfProcess* pFound = reinterpret_cast<CWindowsOfProcess*>(lParam);
+    CProcessWindow* pFound = reinterpret_cast<CProcessWindow*>(lParam);
     DWORD dwProcessId = 0;
     ::GetWindowThreadProcessId(hWnd, &dwProcessId);
     if (dwProcessId != pFound->dwProcessId || !::IsWindowVisible(hWnd))
@@ -125,9 +127,11 @@ static BOOL CALLBACK FindProcessWindow(HWND hWnd, LPARAM lParam)
     return FALSE;
 }
 
-void BringProcessWindowsToFront(DWORD dwProcessId)
+// Brings the topmost visible top-level window of the process dwProcessId to the front, restored
+// when it was minimised.
+static void BringProcessWindowToFront(DWORD dwProcessId)
 {
-    CWindowsOfProcess found = {dwProcessId, NULL};
+    CProcessWindow found = {dwProcessId, NULL};
     ::EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&found));
     if (found.hFirst == NULL)
         return;
@@ -144,7 +148,7 @@ static BOOL WaitForRunningSetup(const CString& strSetup)
     CAutoHandle process(OpenProcessRunning(strSetup, &dwProcessId));
     if (!process.IsValid())
         return FALSE;
-    BringProcessWindowsToFront(dwProcessId);
+    BringProcessWindowToFront(dwProcessId);
     ::WaitForSingleObject(process.m_h, INFINITE);
     return TRUE;
 }

@@ -41,9 +41,3 @@ typedef BOOL(WINAPI* DriverSetupStartStep)(LPCSTR pszApplication, LPSTR pszComma
                                            LPPROCESS_INFORMATION pProcessInfo);
 extern DriverSetupStartStep g_pfnDriverSetupStart;
 
-// A process, other than this one, whose program file is pszProgram (a full path, letter case
-// aside), opened for waiting, with its id in *pdwProcessId; NULL when none runs.
-HANDLE OpenProcessRunning(const char* pszProgram, DWORD* pdwProcessId);
-
-// Brings the visible top-level windows of the process dwProcessId to the front.
-void BringProcessWindowsToFront(DWORD dwProcessId);
