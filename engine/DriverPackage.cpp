@@ -10,6 +10,8 @@
 
 DriverSetupStartStep g_pfnDriverSetupStart = ::CreateProcessA;
 
+static_assert(kDriverPackageItemCount <= 32, "one bit of dwWholeItems for each item");
+
 DriverPackageResult InstallDriverPackage(const char* pszDriverFolder)
 {
     DriverPackageResult result = {0, FALSE, 0};
