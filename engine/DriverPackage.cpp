@@ -1,21 +1,31 @@
 #include "engine/DriverPackage.h"
 
 #include <string.h>
+#include <tlhelp32.h>
 
 #include "afx/afxstr.h"
 #include "engine/PathLimits.h"
 #include "engine/PayloadWriter.h"
 #include "engine/ScopedHandle.h"
 
+DriverSetupStartStep g_pfnDriverSetupStart = ::CreateProcessA;
+
+static_assert(kDriverPackageItemCount <= 32, "one bit of dwWholeItems for each item");
+
 DriverPackageResult InstallDriverPackage(const char* pszDriverFolder)
 {
-    DriverPackageResult result = {0, FALSE};
+    DriverPackageResult result = {0, FALSE, 0};
+    // What a run ended in the middle of a write left there goes first.
+    RemoveStaleTemporaryFilesBeside(PayloadPathIn(pszDriverFolder, g_payloadTable[0]));
     for (int i = 0; i < kDriverPackageItemCount; ++i)
     {
         const PayloadItem& item = g_payloadTable[i];
         if (WritePayloadFile(pszDriverFolder, item) ||
             IsPayloadFileWhole(PayloadPathIn(pszDriverFolder, item), item))
+        {
             ++result.nWholeItems;
+            result.dwWholeItems |= 1u << i;
+        }
     }
     // The driver setup program acts on the files beside it: half a package is never set up.
     if (result.nWholeItems == kDriverPackageItemCount)
@@ -44,8 +54,105 @@ static BOOL StartEmbeddedSetup(const CString& strSetup, PROCESS_INFORMATION* pIn
     memset(&si, 0, sizeof(si));
     si.cb = sizeof(si);
     memset(pInfo, 0, sizeof(*pInfo));
-    return ::CreateProcessA(strSetup, szCommandLine, NULL, NULL, FALSE, NORMAL_PRIORITY_CLASS,
-                            NULL, NULL, &si, pInfo);
+    return g_pfnDriverSetupStart(strSetup, szCommandLine, NULL, NULL, FALSE,
+                                 NORMAL_PRIORITY_CLASS, NULL, NULL, &si, pInfo);
+}
+
+// The program file of the process dwProcessId, its first module, into szPath (MAX_PATH).
+static BOOL GetProcessProgram(DWORD dwProcessId, char* szPath)
+{
+    CAutoHandle modules(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, dwProcessId));
+    if (!modules.IsValid())
+        return FALSE;
+    MODULEENTRY32 module;
+    memset(&module, 0, sizeof(module));
+    module.dwSize = sizeof(module);
+    if (!::Module32First(modules.m_h, &module) || !HoldsTerminatedPath(module.szExePath))
+        return FALSE;
+    ::lstrcpyA(szPath, module.szExePath);
+    return TRUE;
+}
+
+// The part of a path after its last backslash.
+static const char* NameOf(const char* pszPath)
+{
+    const char* pszLastBackslash = strrchr(pszPath, '\\');
+    return pszLastBackslash != NULL ? pszLastBackslash + 1 : pszPath;
+}
+
+// A process, other than this one, whose program file is pszProgram (a full path, letter case
+// aside), opened for waiting, with its id in *pdwProcessId; NULL when none runs.
+static HANDLE OpenProcessRunning(const char* pszProgram, DWORD* pdwProcessId)
+{
+    CAutoHandle processes(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!processes.IsValid())
+        return NULL;
+    PROCESSENTRY32 entry;
+    memset(&entry, 0, sizeof(entry));
+    entry.dwSize = sizeof(entry);
+    const DWORD dwSelf = ::GetCurrentProcessId();
+    for (BOOL bMore = ::Process32First(processes.m_h, &entry); bMore;
+         bMore = ::Process32Next(processes.m_h, &entry))
+    {
+        // The name alone first (some systems give the name, some the whole path), then the
+        // program's whole path.
+        char szProgram[MAX_PATH];
+        if (entry.th32ProcessID == dwSelf || !HoldsTerminatedPath(entry.szExeFile) ||
+            ::lstrcmpiA(NameOf(entry.szExeFile), NameOf(pszProgram)) != 0 ||
+            !GetProcessProgram(entry.th32ProcessID, szProgram) ||
+            ::lstrcmpiA(szProgram, pszProgram) != 0)
+            continue;
+        HANDLE hProcess = ::OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID);
+        if (hProcess != NULL)
+        {
+            *pdwProcessId = entry.th32ProcessID;
+            return hProcess;
+        }
+    }
+    return NULL;
+}
+
+struct CProcessWindow
+{
+    DWORD dwProcessId;
+    HWND hFirst;
+};
+
+static BOOL CALLBACK FindProcessWindow(HWND hWnd, LPARAM lParam)
+{
+    CProcessWindow* pFound = reinterpret_cast<CProcessWindow*>(lParam);
+    DWORD dwProcessId = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
+    if (dwProcessId != pFound->dwProcessId || !::IsWindowVisible(hWnd))
+        return TRUE;
+    pFound->hFirst = hWnd;  // the topmost in z-order: the one the user saw last
+    return FALSE;
+}
+
+// Brings the topmost visible top-level window of the process dwProcessId to the front, restored
+// when it was minimised.
+static void BringProcessWindowToFront(DWORD dwProcessId)
+{
+    CProcessWindow found = {dwProcessId, NULL};
+    ::EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&found));
+    if (found.hFirst == NULL)
+        return;
+    if (::IsIconic(found.hFirst))
+        ::ShowWindowAsync(found.hFirst, SW_RESTORE);
+    ::SetForegroundWindow(found.hFirst);
+}
+
+// Waits, as for the one it starts, for a driver setup program that already runs from strSetup,
+// once it is in front. FALSE when none runs.
+static BOOL WaitForRunningSetup(const CString& strSetup)
+{
+    DWORD dwProcessId = 0;
+    CAutoHandle process(OpenProcessRunning(strSetup, &dwProcessId));
+    if (!process.IsValid())
+        return FALSE;
+    BringProcessWindowToFront(dwProcessId);
+    ::WaitForSingleObject(process.m_h, INFINITE);
+    return TRUE;
 }
 
 BOOL RunDriverSetup(const char* pszDriverFolder)
@@ -53,6 +160,8 @@ BOOL RunDriverSetup(const char* pszDriverFolder)
     CString strSetup = PayloadPathIn(pszDriverFolder, g_payloadTable[kDriverSetupItem]);
     if (!FitsMaxPath(strSetup))
         return FALSE;  // the command line holds the whole path or nothing
+    if (WaitForRunningSetup(strSetup))
+        return TRUE;
     PROCESS_INFORMATION pi;
     if (!StartEmbeddedSetup(strSetup, &pi))
         return FALSE;

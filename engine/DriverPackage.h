@@ -10,16 +10,34 @@ struct DriverPackageResult
 {
     int nWholeItems;     // driver-package items whole in the driver folder afterwards, of 21
     BOOL bSetupStarted;  // the driver setup program was started (and has ended)
+    DWORD dwWholeItems;  // bit i: item i is whole in the driver folder afterwards
 };
 
-// Writes the driver package into pszDriverFolder in table order, Setup.exe last. An item that was
-// not written stays whole when the file already there is byte for byte that item (a read-only or
-// running file of an earlier run). Runs Setup.exe only when all 21 items are whole.
+// Writes the driver package into pszDriverFolder in table order, Setup.exe last, once the
+// temporary files that an earlier run ended in the middle of a write left there are gone. An
+// item that was not written stays whole when the file already there is byte for byte that item
+// (a read-only or running file of an earlier run, or one another program holds open). Runs
+// Setup.exe only when all 21 items are whole.
 DriverPackageResult InstallDriverPackage(const char* pszDriverFolder);
 
 // Starts "<driver folder>\Setup.exe" in the installer's current directory with its quoted path
 // alone as the command line, so that it receives no arguments, and waits, without a time limit,
 // until it has ended. Its exit code is not examined. Only the embedded driver setup program is
 // started: the file is held open without write sharing from the check of its bytes until the
-// process has started. A path of MAX_PATH bytes or more is not started. TRUE when it was started.
+// process has started. A path of MAX_PATH bytes or more is not started. A driver setup program
+// that already runs from that path (an earlier run ended while it waited for it) is not started
+// again: it is brought to the front and waited for in the same way. TRUE when it was started or
+// waited for.
 BOOL RunDriverSetup(const char* pszDriverFolder);
+
+// The step that starts the checked Setup.exe, with CreateProcessA's signature and meaning. The
+// product keeps ::CreateProcessA here; a test puts in a step that looks at the file meanwhile.
+typedef BOOL(WINAPI* DriverSetupStartStep)(LPCSTR pszApplication, LPSTR pszCommandLine,
+                                           LPSECURITY_ATTRIBUTES pProcessAttributes,
+                                           LPSECURITY_ATTRIBUTES pThreadAttributes,
+                                           BOOL bInheritHandles, DWORD dwCreationFlags,
+                                           LPVOID pEnvironment, LPCSTR pszCurrentDirectory,
+                                           LPSTARTUPINFOA pStartupInfo,
+                                           LPPROCESS_INFORMATION pProcessInfo);
+extern DriverSetupStartStep g_pfnDriverSetupStart;
+

@@ -47,6 +47,7 @@ MainProgramResult InstallMainProgram(const char* pszInstallFolder)
         return result;
 
     const PayloadItem& item = g_payloadTable[kMainProgramItem];
+    RemoveStaleTemporaryFilesBeside(szProgram);
     result.bProgramWhole =
         WritePayloadToPath(szProgram, item) || IsPayloadFileWhole(szProgram, item);
     // A shortcut to a missing, cut or different program would only look like an installation.

@@ -42,6 +42,73 @@ BOOL PayloadPathFits(const char* pszPath)
            FitsMaxPath(FolderPartOf(pszPath).GetLength() + kTempNameLength);
 }
 
+static BOOL IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// TRUE when pszText starts with pszLower, ASCII letters in either case.
+static BOOL StartsWithNoCase(const char* pszText, const char* pszLower)
+{
+    for (; *pszLower != '\0'; ++pszText, ++pszLower)
+    {
+        char c = *pszText;
+        if ((c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c) != *pszLower)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// TRUE for a name GetTempFileNameA gives with this writer's prefix: the prefix, one to four
+// hexadecimal digits and ".tmp", in any letter case.
+static BOOL IsTemporaryFileName(const char* pszName)
+{
+    const size_t nPrefix = sizeof(kTempPrefix) - 1;
+    if (!StartsWithNoCase(pszName, kTempPrefix))
+        return FALSE;
+    size_t nDigits = 0;
+    while (IsHexDigit(pszName[nPrefix + nDigits]))
+        ++nDigits;
+    const char* pszRest = pszName + nPrefix + nDigits;
+    return nDigits >= 1 && nDigits <= 4 && StartsWithNoCase(pszRest, ".tmp") &&
+           pszRest[4] == '\0';
+}
+
+// Deletes the file at pszPath unless another process holds it open: the test opens it without
+// sharing anything, which fails while any handle to it is open.
+static void DeleteFileNobodyHolds(const char* pszPath)
+{
+    HANDLE hFile = ::CreateFileA(pszPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return;
+    ::CloseHandle(hFile);
+    ::DeleteFileA(pszPath);
+}
+
+void RemoveStaleTemporaryFilesBeside(const char* pszPath)
+{
+    CString strFolder = FolderPartOf(pszPath);
+    CString strPattern;
+    strPattern.Format("%s%s*.tmp", (const char*)strFolder, kTempPrefix);
+    if (!FitsMaxPath(strFolder.GetLength() + kTempNameLength))
+        return;  // the writer makes no temporary file there either
+    WIN32_FIND_DATAA found;
+    HANDLE hFind = ::FindFirstFileA(strPattern, &found);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return;
+    do
+    {
+        // The wildcard also matches short names and longer ones: the long name decides.
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            !IsTemporaryFileName(found.cFileName))
+            continue;
+        CString strFile;
+        strFile.Format("%s%s", (const char*)strFolder, found.cFileName);
+        DeleteFileNobodyHolds(strFile);
+    } while (::FindNextFileA(hFind, &found));
+    ::FindClose(hFind);
+}
+
 BOOL WritePayloadToPath(const char* pszPath, const PayloadItem& item)
 {
     if (!PayloadPathFits(pszPath))
@@ -146,6 +213,11 @@ HANDLE OpenPayloadFileForCheck(const char* pszPath)
 
 BOOL IsPayloadFileWhole(const char* pszPath, const PayloadItem& item)
 {
-    CAutoHandle file(OpenPayloadFileForCheck(pszPath));
+    if (!FitsMaxPath(pszPath))
+        return FALSE;
+    // Reading shares writing too: a file another program holds open for writing is read as it
+    // stands now.
+    CAutoHandle file(::CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   NULL, OPEN_EXISTING, 0, NULL));
     return file.IsValid() && FileHoldsPayloadItem(file.m_h, item);
 }

@@ -24,6 +24,12 @@ BOOL WritePayloadToPath(const char* pszPath, const PayloadItem& item);
 // MAX_PATH with their terminators.
 BOOL PayloadPathFits(const char* pszPath);
 
+// Removes, from the folder where WritePayloadToPath(pszPath) makes its temporary files, those
+// that an earlier run left when it was ended in the middle of a write: files named as this
+// writer names them ("kv", one to four hexadecimal digits, ".tmp", in any letter case) that no
+// process holds open. Nothing else is touched; a file that cannot be deleted stays.
+void RemoveStaleTemporaryFilesBeside(const char* pszPath);
+
 // Puts the file pszNew in the place of pszPath, which may exist: in one step (MoveFileExA), or,
 // where the system does not implement that (Windows 95 to Me), by ReplaceByRenames. FALSE, with
 // both files as they were, when the file at pszPath cannot be replaced.
@@ -44,7 +50,8 @@ BOOL WritePayloadFile(const char* pszFolder, const PayloadItem& item);
 // TRUE when the open file (read access) holds exactly item's bytes, no more and no fewer.
 BOOL FileHoldsPayloadItem(HANDLE hFile, const PayloadItem& item);
 
-// TRUE when the file at pszPath holds exactly item's bytes.
+// TRUE when the file at pszPath holds exactly item's bytes, also while another program holds it
+// open for reading or writing.
 BOOL IsPayloadFileWhole(const char* pszPath, const PayloadItem& item);
 
 // Opens the file at pszPath for reading and shares reading alone: while the handle is held,

@@ -86,7 +86,7 @@ void CAccessPage::InstallForMode(const char* pszMode)
     MainProgramResult result = InstallMainProgram(pApp->m_strInstallFolder);
     report.bProgramMissing = !result.bProgramWhole;
     report.bShortcutMissing = !result.bShortcutSaved;
-    ShowMissingItems(m_hWnd, report);
+    ShowMissingItems(m_hWnd, report, pApp->m_strInstallFolder);
 }
 
 void CAccessPage::OnExit()

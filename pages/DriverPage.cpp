@@ -48,7 +48,7 @@ void CDriverPage::OnNext()
 {
     HandOffToPage(this, m_pAccessPage, IDC_DRIVER_NEXT);
 
-    DriverPackageResult result = {0, FALSE};
+    DriverPackageResult result = {0, FALSE, 0};
     // The folder as the path field shows it. A text too long for a path is not cut into another
     // folder: then nothing is installed.
     char szDriverFolder[MAX_PATH];
@@ -60,7 +60,7 @@ void CDriverPage::OnNext()
             result = InstallDriverPackage(szDriverFolder);
     }
     InstallReport& report = GetSetupApp()->m_report;
-    report.nDriverFilesMissing = kDriverPackageItemCount - result.nWholeItems;
+    report.dwDriverFilesMissing = ((1u << kDriverPackageItemCount) - 1) & ~result.dwWholeItems;
     report.bDriverSetupNotStarted = !result.bSetupStarted;
 
     // The access page becomes usable only now. Clicks and keys given while the installer waited,

@@ -6,17 +6,23 @@
 
 struct InstallReport
 {
-    int nDriverFilesMissing;      // driver-package items not whole in the driver folder, of 21
+    DWORD dwDriverFilesMissing;   // bit i: driver-package item i is not whole in the driver folder
     BOOL bDriverSetupNotStarted;  // Setup.exe was not started
     BOOL bProgramMissing;         // KAVRINTO.exe is not whole in the install folder
     BOOL bShortcutMissing;        // no desktop shortcut was saved
     BOOL bSettingNotStored;       // "FilePath" or "USB Downloader" was not stored
 };
 
-// The report's text: what happened, what to do, and one line per missing thing; empty when
-// nothing is missing.
-CString MissingItemsText(const InstallReport& report);
+// Missing driver files named one a line, up to this many; more are named up to one line fewer,
+// and a last line counts the others.
+const int kMaxNamedDriverFiles = 5;
+
+// The report's text, empty when nothing is missing. What is missing: the two sentences, then one
+// line per missing thing, the driver files by name ("Driver\vlm_bus.sys"). A driver package
+// written whole whose Setup.exe was not started: that the drivers are not installed and how to
+// install them, running "<install folder>\Driver\Setup.exe" as an administrator.
+CString MissingItemsText(const InstallReport& report, const char* pszInstallFolder);
 
 // Shows the report in a warning box owned by hOwner when something is missing, and waits until
 // it is closed; shows nothing otherwise.
-void ShowMissingItems(HWND hOwner, const InstallReport& report);
+void ShowMissingItems(HWND hOwner, const InstallReport& report, const char* pszInstallFolder);

@@ -145,15 +145,15 @@ void CWelcomePage::OnBrowse()
     UpdateData(FALSE);
 }
 
-// Turns the folder field's text into the install folder, creates it and its driver folder and
-// stores it. A folder the run cannot install into whole is refused with a warning: the page stays
-// with the field as typed, and nothing is stored. FALSE then.
+// Turns the folder field's text into the install folder, makes it and its driver folder and
+// stores it. A folder the run cannot install into whole, or that is no full path, is refused with
+// a warning: the page stays with the field as typed, nothing is stored, and no folder made on the
+// way stays. FALSE then.
 BOOL CWelcomePage::PrepareInstallFolders()
 {
     UpdateData(TRUE);
     CString strInstallFolder = InstallFolderFor(m_strPath);
-    CreateInstallFolders(strInstallFolder);
-    if (!IsInstallFolderUsable(strInstallFolder))
+    if (!MakeInstallFolders(strInstallFolder))
     {
         CString strText;
         strText.Format("%s%s", kFolderRefused, (const char*)strInstallFolder);

@@ -60,4 +60,7 @@ bool IsAtOrBelow(const std::string& name, const std::string& prefix);
 // the way to one of them.
 bool IsMaintainedByWine(const CSnapshotChange& change);
 
+// A path in the ANSI code page as a snapshot names it, in UTF-8.
+std::string AnsiToUtf8(const std::string& ansi);
+
 }  // namespace harness

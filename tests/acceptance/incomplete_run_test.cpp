@@ -1,13 +1,18 @@
 // Whole runs that cannot install everything, or must not, each from a clean sandbox and through
-// the real windows, as a user makes them: a folder the welcome page refuses (a trailing blank or
-// dots, an invalid character, a file in the way, a leading blank, Korean folders too long for the
-// files that go into them), a drive too small for the driver package or for the main program
-// (small file systems as drives E: and F:, with_small_drives.sh), an earlier read-only Setup.exe
-// that is or is not the embedded one, a settings key that cannot be written, and clean runs (one
+// the real windows, as a user makes them: a folder the welcome page refuses (no full path:
+// relative, drive-relative, root-relative, the won sign for a backslash, device and long-path
+// prefixes; a device name or a colon in a name; a trailing blank or dots, an invalid character, a
+// file in the way, a leading blank, Korean folders too long for the files that go into them), a
+// folder whose missing levels are made, a drive too small for the driver package or for the main
+// program (small file systems as drives E: and F:, with_small_drives.sh), an earlier read-only
+// Setup.exe that is or is not the embedded one, files another program holds open, what a run
+// ended in the middle of a write left, a settings key that cannot be written, and clean runs (one
 // into the longest Korean folder that is taken).
 // Each row checks the warning shown or its absence and its text, every file on the drives the
-// run can reach byte for byte (no cut, empty or temporary file anywhere), which Setup.exe started
-// and how often, "FilePath" and "USB Downloader", the shortcut's target, and the exit code.
+// run can reach byte for byte (no cut, empty or temporary file anywhere), every entry of C: and
+// D: against what stood before (nothing made and left by a refused run, nothing but its own
+// folders and files by a taken one), which Setup.exe started and how often, "FilePath" and "USB
+// Downloader", the shortcut's target, and the exit code.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +21,7 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include "tests/acceptance/PrefixSnapshot.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/ChainTest.h"
 #include "tests/support/GuiHarness.h"
@@ -33,7 +39,14 @@ enum EFixture
     kKoreanParent,          // the folder above the typed Korean folder exists
     kEarlierSetupEmbedded,  // a read-only C:\KAVRINTO\Driver\Setup.exe, the embedded one
     kEarlierSetupDiffers,   // a read-only C:\KAVRINTO\Driver\Setup.exe that differs from it
-    kUnwritableSettings     // the settings key holds "FilePath" D:\EarlierRun and takes no writes
+    kUnwritableSettings,    // the settings key holds "FilePath" D:\EarlierRun and takes no writes
+    kKilledRunLeftovers,    // what a run ended in the middle of its writes left (kLeftovers)
+    kHeldScript,            // C:\KAVRINTO\Driver\vlm_bus.inf, the embedded one, held open for
+                            // writing by another program
+    kHeldSetup,             // C:\KAVRINTO\Driver\Setup.exe, the embedded one, held open for
+                            // writing by another program
+    kSetupRunning           // C:\KAVRINTO\Driver\Setup.exe runs already, from an earlier run
+                            // ended while it waited
 };
 
 struct CRunRow
@@ -51,7 +64,38 @@ struct CRunRow
 };
 
 const char kEarlierFilePath[] = "D:\\EarlierRun";
+// The top of a folder whose missing levels the run makes; not among the folders the sandbox's
+// reset removes.
+const char kToolsFolder[] = "C:\\Tools";
 const char kEarlierSetupTail[] = "an earlier driver setup program's tail";
+
+// The files a killed run leaves, as its writer names its temporary files ("kv", up to four
+// hexadecimal digits, ".tmp"): empty ones and whole copies of items, in the install folder or
+// the driver folder; and files of other names beside them.
+struct CLeftover
+{
+    bool bDriverFolder;
+    const char* pszName;
+    const char* pszCopyOf;  // a payload file whose bytes it holds; NULL: kText, or empty
+    bool bText;
+    bool bHeld;             // held open by another process, sharing everything
+    bool bStays;
+};
+
+const char kLeftoverText[] = "a file of another program";
+
+const CLeftover kLeftovers[] = {
+    {false, "kv1F3A.tmp", "KAVRINTO.exe", false, false, false},
+    {false, "kvB.tmp", NULL, false, false, false},
+    {true, "kv2c.tmp", "vlm_bus.sys", false, false, false},
+    {true, "KV9D0E.TMP", "Setup.exe", false, false, false},
+    {true, "kv0.tmp", NULL, false, false, false},
+    {true, "kv7.tmp", "vlm_bus.sys", false, true, true},
+    {true, "kvnotes.tmp", NULL, true, false, true},
+    {true, "kv12345.tmp", NULL, true, false, true},
+    {false, "kv1.tmp.txt", NULL, true, false, true},
+    {false, "akv1.tmp", NULL, true, false, true},
+};
 
 std::vector<CRunRow> Rows()
 {
@@ -61,6 +105,34 @@ std::vector<CRunRow> Rows()
     const std::string korean259 = KoreanPathOfBytes("D:\\", 259);
     //       name, typed, fixture, refused, install, developer, package, setup, program, settings
     return {
+        // No full path: the folder would depend on the current drive and folder, which for an
+        // elevated installer may be C:\Windows\System32.
+        {"Relative", "KAVRINTO", kNothing, true, "KAVRINTO", false, false, false, false, false},
+        {"ThreeCharactersRelative", "abc", kNothing, true, "abc",
+         false, false, false, false, false},
+        {"DriveAlone", "D:", kNothing, true, "D:", false, false, false, false, false},
+        {"DriveRelative", "D:KAVRINTO", kNothing, true, "D:KAVRINTO",
+         false, false, false, false, false},
+        // The full-width won sign (code page 949: a3 dc) that a Korean screen shows for "\".
+        {"WonSign", "C:\xa3\xdcKAVRINTO", kNothing, true, "C:\xa3\xdcKAVRINTO",
+         false, false, false, false, false},
+        {"RootRelative", "\\KAVRINTO", kNothing, true, "\\KAVRINTO",
+         false, false, false, false, false},
+        {"LongPathPrefix", "\\\\?\\C:\\KAVRINTO", kNothing, true, "\\\\?\\C:\\KAVRINTO",
+         false, false, false, false, false},
+        {"DevicePrefix", "\\\\.\\C:\\KAVRINTO", kNothing, true, "\\\\.\\C:\\KAVRINTO",
+         false, false, false, false, false},
+        // Names Windows refuses and Wine makes.
+        {"DeviceName", "C:\\AUX\\", kNothing, true, "C:\\AUX\\", false, false, false, false, false},
+        {"DeviceNameBelow", "C:\\KAVRINTO\\CON\\", kNothing, true, "C:\\KAVRINTO\\CON\\",
+         false, false, false, false, false},
+        {"ColonInAName", "C:\\KAVRINTO:stream", kNothing, true, "C:\\KAVRINTO:stream",
+         false, false, false, false, false},
+        // Every missing level is made; when the folder is refused after all, they go again.
+        {"MissingLevels", "C:\\Tools\\v1.3 beta\\KAVRINTO", kNothing, false,
+         "C:\\Tools\\v1.3 beta\\KAVRINTO", false, true, true, true, true},
+        {"MissingLevelsThenRefused", "C:\\Tools\\v1.3 beta\\KAVRINTO ", kNothing, true,
+         "C:\\Tools\\v1.3 beta\\KAVRINTO ", false, false, false, false, false},
         {"TrailingBlank", "C:\\KAVRINTO ", kNothing, true, "C:\\KAVRINTO ",
          false, false, false, false, false},
         {"TrailingDots", "D:\\Tools. . ", kNothing, true, "D:\\Tools. . ",
@@ -91,6 +163,16 @@ std::vector<CRunRow> Rows()
          true, false, false, true, true},
         {"UnwritableSettingsKey", "", kUnwritableSettings, false, "C:\\KAVRINTO",
          false, true, true, true, false},
+        {"KilledRunLeftovers", "", kKilledRunLeftovers, false, "C:\\KAVRINTO",
+         false, true, true, true, true},
+        // A file another program holds open is whole when it holds the item's bytes; Setup.exe
+        // held open for writing is not started, and the report says how to install the drivers.
+        {"HeldOpenScript", "", kHeldScript, false, "C:\\KAVRINTO", false, true, true, true, true},
+        {"HeldOpenSetup", "", kHeldSetup, false, "C:\\KAVRINTO", false, true, false, true, true},
+        // Not started again: brought to the front and waited for (its one start is the
+        // earlier run's).
+        {"SetupAlreadyRunning", "", kSetupRunning, false, "C:\\KAVRINTO",
+         false, true, true, true, true},
         {"Clean", "", kNothing, false, "C:\\KAVRINTO", true, true, true, true, true},
     };
 }
@@ -123,9 +205,13 @@ protected:
         ASSERT_TRUE(IsFolder("E:\\") && IsFolder("F:\\"))
             << "no small drives E: and F: (the test runs under with_small_drives.sh)";
         ASSERT_TRUE(ClearSmallDrives());
+        ASSERT_TRUE(RemovePath(kToolsFolder));
     }
     void TearDown() override
     {
+        for (size_t i = 0; i < sizeof(m_held) / sizeof(m_held[0]); ++i)
+            m_held[i].Release();
+        EXPECT_TRUE(RemovePath(kToolsFolder));
         if (m_bSettingsLocked)
         {
             EXPECT_TRUE(SetSettingsKeySecurity("D:(A;OICI;KA;;;WD)"));
@@ -169,6 +255,29 @@ protected:
     std::string DriverFolder() const { return Row().install + "\\Driver"; }
     std::string ProgramPath() const { return Row().install + "\\KAVRINTO.exe"; }
     std::string SetupPath() const { return DriverFolder() + "\\Setup.exe"; }
+    std::string LeftoverPath(const CLeftover& leftover) const
+    {
+        return (leftover.bDriverFolder ? DriverFolder() : Row().install) + "\\" +
+               leftover.pszName;
+    }
+    static std::string LeftoverBytes(const CLeftover& leftover)
+    {
+        if (leftover.pszCopyOf != NULL)
+            return FileBytes(PayloadFilePath(leftover.pszCopyOf));
+        return leftover.bText ? kLeftoverText : "";
+    }
+    // A leftover that must stay, by its path; NULL for any other path.
+    const CLeftover* LeftoverThatStays(const std::string& path) const
+    {
+        if (Row().eFixture != kKilledRunLeftovers)
+            return NULL;
+        for (size_t i = 0; i < sizeof(kLeftovers) / sizeof(kLeftovers[0]); ++i)
+        {
+            if (kLeftovers[i].bStays && EqualNoCase(path, LeftoverPath(kLeftovers[i])))
+                return &kLeftovers[i];
+        }
+        return NULL;
+    }
 
     void PrepareRow()
     {
@@ -188,6 +297,46 @@ protected:
             ASSERT_TRUE(WriteFileBytes(SetupPath(), EarlierSetup()));
             ASSERT_TRUE(::SetFileAttributesA(SetupPath().c_str(), FILE_ATTRIBUTE_READONLY));
             break;
+        case kKilledRunLeftovers:
+            ASSERT_TRUE(MakeFolders(DriverFolder()));
+            for (size_t i = 0; i < sizeof(kLeftovers) / sizeof(kLeftovers[0]); ++i)
+            {
+                ASSERT_TRUE(WriteFileBytes(LeftoverPath(kLeftovers[i]),
+                                           LeftoverBytes(kLeftovers[i])));
+                if (kLeftovers[i].bHeld)
+                {
+                    ASSERT_TRUE(m_held[0].Hold(LeftoverPath(kLeftovers[i]), "r", "rwd"));
+                }
+            }
+            break;
+        case kHeldScript:
+        case kHeldSetup:
+        {
+            const std::string name = Row().eFixture == kHeldSetup ? "Setup.exe" : "vlm_bus.inf";
+            const std::string path = DriverFolder() + "\\" + name;
+            ASSERT_TRUE(MakeFolders(DriverFolder()));
+            ASSERT_TRUE(WriteFileBytes(path, FileBytes(PayloadFilePath(name.c_str()))));
+            ASSERT_TRUE(m_held[0].Hold(path, "rw", "rw"));
+            break;
+        }
+        case kSetupRunning:
+        {
+            // The earlier run wrote the whole package, then started Setup.exe.
+            ASSERT_TRUE(MakeFolders(DriverFolder()));
+            for (int i = 0; i < kDriverPackageFileCount; ++i)
+            {
+                const char* pszName = kDriverPackageFiles[i].pszName;
+                ASSERT_TRUE(WriteFileBytes(DriverFolder() + "\\" + pszName,
+                                           FileBytes(PayloadFilePath(pszName))));
+            }
+            // Its window waits for "Close"; its start is logged where the run's would be.
+            ASSERT_TRUE(::SetEnvironmentVariableA("KAVRINTO_STANDIN_LOG",
+                                                  StandInLogPath().c_str()));
+            ASSERT_TRUE(m_earlierSetup.Start(SetupPath(), "\"" + SetupPath() + "\""));
+            ::SetEnvironmentVariableA("KAVRINTO_STANDIN_LOG", NULL);
+            ASSERT_TRUE(WaitForVisibleWindow(m_earlierSetup.Id(), kStandInCaption) != NULL);
+            break;
+        }
         case kUnwritableSettings:
             ASSERT_TRUE(MakeFolders(kEarlierFilePath));
             ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kSettingsKey, "FilePath", REG_SZ,
@@ -228,6 +377,15 @@ protected:
         EXPECT_EQ(ControlText(hDriver, kDriverPath), DriverFolder());
         HWND hAccess = WalkToAccessPage(hDriver, kVisible);
         ASSERT_TRUE(hAccess != NULL);
+        if (Row().eFixture == kSetupRunning)
+        {
+            // The run waits for it once it is in front; closed by its user, the run goes on.
+            HWND hSetup = FindTopWindow(m_earlierSetup.Id(), kStandInCaption);
+            ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == hSetup; }))
+                << "the running Setup.exe was not brought to the front";
+            EXPECT_FALSE(IsResponsive(hAccess)) << "the run does not wait for it";
+            ASSERT_TRUE(ClickButton(hSetup, IDOK));
+        }
         ASSERT_TRUE(WaitUntilReady(hAccess))
             << "the access page stayed busy after the driver installation";
         if (Row().bDeveloper)
@@ -246,8 +404,8 @@ protected:
                 hBox = NULL;  // the completion page is a dialog owned by the access page too
             return (hDone != NULL && ::IsWindowVisible(hDone)) || hBox != NULL;
         }, kInstallWaitMs)) << "neither the report nor the completion page came";
-        std::vector<std::string> lines = ExpectedReportLines();
-        if (lines.empty())
+        const std::string report = ExpectedReport();
+        if (report.empty())
         {
             EXPECT_TRUE(hBox == NULL) << "a run that did everything reports something";
         }
@@ -256,7 +414,7 @@ protected:
             ASSERT_TRUE(hBox != NULL) << "no report of what is missing";
             EXPECT_TRUE(hDone == NULL || !::IsWindowVisible(hDone))
                 << "the completion page came before the report";
-            ASSERT_TRUE(ExpectWarningAndClose(hAccess, MissingItemsText(lines)));
+            ASSERT_TRUE(ExpectWarningAndClose(hAccess, report));
         }
         hDone = WaitForVisibleWindow(m_installer.Id(), pszDone, kInstallWaitMs);
         ASSERT_TRUE(hDone != NULL) << "the completion page did not come";
@@ -279,14 +437,19 @@ protected:
         return nWhole;
     }
 
-    std::vector<std::string> ExpectedReportLines() const
+    // The report the run shows, empty for none: the missing driver files by name, the main
+    // program and its shortcut, the settings; for a package written whole whose Setup.exe was
+    // not started, how to install the drivers.
+    std::string ExpectedReport() const
     {
-        std::vector<std::string> lines;
-        const int nMissing = kDriverPackageFileCount - WholeDriverFiles();
-        if (nMissing > 0)
-            lines.push_back(DriverFilesLine(nMissing));
-        if (!Row().bSetupStarts)
-            lines.push_back(kDriverSetupLine);
+        std::vector<std::string> missingFiles;
+        for (int i = 0; i < kDriverPackageFileCount; ++i)
+        {
+            const std::string path = DriverFolder() + "\\" + kDriverPackageFiles[i].pszName;
+            if (!IsFile(path) || !FilesEqual(path, PayloadFilePath(kDriverPackageFiles[i].pszName)))
+                missingFiles.push_back(kDriverPackageFiles[i].pszName);
+        }
+        std::vector<std::string> lines = DriverFileLines(missingFiles);
         if (!Row().bProgramWhole)
         {
             lines.push_back(kProgramLine);
@@ -294,7 +457,8 @@ protected:
         }
         if (!Row().bSettingsStored)
             lines.push_back(kSettingLine);
-        return lines;
+        const bool bNotStartedButWhole = missingFiles.empty() && !Row().bSetupStarts;
+        return ReportText(lines, bNotStartedButWhole ? SetupPath() : std::string());
     }
 
     // Every file on the drives and in the folders the run could write to: a payload file only in
@@ -302,8 +466,8 @@ protected:
     void ExpectEveryFileWhole()
     {
         std::vector<std::string> files;
-        const char* aRoots[] = {"C:\\KAVRINTO", "C:\\Driver", kWorkingFolder, "D:\\", "E:\\",
-                                "F:\\"};
+        const char* aRoots[] = {"C:\\KAVRINTO", "C:\\Driver", kToolsFolder, kWorkingFolder, "D:\\",
+                                "E:\\", "F:\\"};
         for (size_t i = 0; i < sizeof(aRoots) / sizeof(aRoots[0]); ++i)
         {
             if (IsFolder(aRoots[i]))
@@ -316,6 +480,11 @@ protected:
             EXPECT_GT(FileSize(path), 0) << "an empty file";
             if (Row().eFixture == kFileInTheWay && path == "C:\\KAVRINTO")
                 continue;
+            if (const CLeftover* pLeftover = LeftoverThatStays(path))
+            {
+                EXPECT_TRUE(FileBytes(path) == LeftoverBytes(*pLeftover)) << "a leftover changed";
+                continue;
+            }
             if (EqualNoCase(path, SetupPath()) && Row().eFixture == kEarlierSetupDiffers)
             {
                 EXPECT_TRUE(FileBytes(path) == EarlierSetup()) << "the earlier Setup.exe changed";
@@ -390,12 +559,84 @@ protected:
         }
     }
 
+    // The entries of C: and D: that a taken run may add or change: the levels of its install
+    // folder and the driver folder, each payload file in its place (ExpectEveryFileWhole reads
+    // them), the shortcut; and the leftovers of a killed run that go, which it may remove.
+    void ExpectNothingElseChanged(const std::vector<CSnapshotChange>& changes)
+    {
+        std::vector<std::string> allowed;
+        std::vector<std::string> removable;
+        if (!Row().bRefused)
+        {
+            for (size_t at = Row().install.find('\\', 3); at != std::string::npos;
+                 at = Row().install.find('\\', at + 1))
+                allowed.push_back(AnsiToUtf8(Row().install.substr(0, at + 1)));
+            allowed.push_back(AnsiToUtf8(Row().install + "\\"));
+            allowed.push_back(AnsiToUtf8(DriverFolder() + "\\"));
+            for (int i = 0; i < kDriverPackageFileCount; ++i)
+            {
+                const std::string name = kDriverPackageFiles[i].pszName;
+                allowed.push_back(AnsiToUtf8(DriverFolder() + "\\" + name));
+            }
+            allowed.push_back(AnsiToUtf8(ProgramPath()));
+            allowed.push_back(AnsiToUtf8(DesktopShortcutPath()));
+        }
+        for (size_t i = 0; i < sizeof(kLeftovers) / sizeof(kLeftovers[0]); ++i)
+        {
+            if (Row().eFixture == kKilledRunLeftovers && !kLeftovers[i].bStays)
+                removable.push_back(AnsiToUtf8(LeftoverPath(kLeftovers[i])));
+        }
+        CNoCaseLess less;
+        std::string unexpected;
+        for (size_t i = 0; i < changes.size(); ++i)
+        {
+            const CSnapshotChange& change = changes[i];
+            if (change.strName.compare(0, 2, "HK") == 0 || IsMaintainedByWine(change) ||
+                IsAtOrBelow(change.strName, std::string(kInstallerCopyFolder) + "\\") ||
+                IsAtOrBelow(change.strName, std::string(kScratchFolder) + "\\"))
+                continue;  // the settings are checked by name; the harness's own files
+            const std::vector<std::string>& names =
+                change.eKind == CSnapshotChange::kRemoved ? removable : allowed;
+            bool bAllowed = false;
+            for (size_t j = 0; j < names.size() && !bAllowed; ++j)
+                bAllowed = !less(change.strName, names[j]) && !less(names[j], change.strName);
+            if (!bAllowed)
+                unexpected += "\n  " + change.Describe();
+        }
+        EXPECT_TRUE(unexpected.empty()) << "the run changed more on C: and D: than it should:"
+                                        << unexpected;
+    }
+
+    // The leftovers of a killed run: those of the writer's names that no process holds open
+    // went; the others stay, the held one also once it is closed (it was not deleted).
+    void ExpectLeftoversSorted()
+    {
+        for (size_t i = 0; i < sizeof(kLeftovers) / sizeof(kLeftovers[0]); ++i)
+        {
+            SCOPED_TRACE(kLeftovers[i].pszName);
+            EXPECT_EQ(IsFile(LeftoverPath(kLeftovers[i])), kLeftovers[i].bStays);
+        }
+        m_held[0].Release();
+        for (size_t i = 0; i < sizeof(kLeftovers) / sizeof(kLeftovers[0]); ++i)
+        {
+            if (kLeftovers[i].bHeld)
+            {
+                EXPECT_TRUE(FilesEqual(LeftoverPath(kLeftovers[i]),
+                                       PayloadFilePath(kLeftovers[i].pszCopyOf)))
+                    << kLeftovers[i].pszName << " went once it was closed";
+            }
+        }
+    }
+
     bool m_bSettingsLocked = false;
+    CHeldFile m_held[1];
+    CChildProcess m_earlierSetup;
 };
 
 TEST_P(IncompleteRunTest, InstallsWholeOrSaysWhatItCouldNotDo)
 {
     ASSERT_NO_FATAL_FAILURE(PrepareRow());
+    const CPrefixSnapshot before = TakePrefixSnapshot();
     HWND hWelcome = StartAtWelcome(StandInEnvironment("auto"), kVisible);
     ASSERT_TRUE(hWelcome != NULL);
     if (!Row().typed.empty())
@@ -414,6 +655,11 @@ TEST_P(IncompleteRunTest, InstallsWholeOrSaysWhatItCouldNotDo)
     ASSERT_TRUE(m_installer.WaitForExit(kExitWaitMs, &dwExitCode))
         << "the installer did not end on \"Exit\"";
     ExpectOutcome(dwExitCode);
+    ExpectNothingElseChanged(CompareSnapshots(before, TakePrefixSnapshot()));
+    if (Row().eFixture == kKilledRunLeftovers)
+    {
+        ExpectLeftoversSorted();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, IncompleteRunTest, ::testing::ValuesIn(Rows()),

@@ -79,19 +79,6 @@ const CModeRow kModeRows[] = {
     {"ServiceCentre", false, "0", kServiceDoneCaption, kServiceDoneExit},
 };
 
-std::string AnsiToUtf8(const std::string& ansi)
-{
-    if (ansi.empty())
-        return std::string();
-    int cch = ::MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), (int)ansi.size(), NULL, 0);
-    std::wstring wide(cch, L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), (int)ansi.size(), &wide[0], cch);
-    int cb = ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), cch, NULL, 0, NULL, NULL);
-    std::string utf8(cb, '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), cch, &utf8[0], cb, NULL, NULL);
-    return utf8;
-}
-
 const char kUserShellFoldersKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const char kShellFoldersKey[] =

@@ -195,14 +195,13 @@ protected:
     }
 
     // A run whose Setup.exe was not started says so before its completion page: the one driver
-    // file left as it was, and the driver setup program. Closed with OK; other rows show nothing.
+    // file left as it was, Setup.exe. Closed with OK; other rows show nothing.
     void CloseReportOfRow(HWND hAccess)
     {
         if (GetParam().eStep != kSetupNotStarted)
             return;
         std::vector<std::string> lines;
-        lines.push_back(DriverFilesLine(1));
-        lines.push_back(kDriverSetupLine);
+        lines.push_back("Driver\\Setup.exe");
         ASSERT_TRUE(ExpectWarningAndClose(hAccess, MissingItemsText(lines)));
     }
 

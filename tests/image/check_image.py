@@ -48,7 +48,7 @@ OLDEST_WINDOWS = {
     "advapi32.dll": dict.fromkeys(
         ["RegCloseKey", "RegCreateKeyExA", "RegOpenKeyExA", "RegQueryValueExA", "RegSetValueExA"],
         SINCE_95_AND_NT4),
-    "kernel32.dll": dict.fromkeys(
+    "kernel32.dll": {**dict.fromkeys(
         ["CloseHandle", "CreateDirectoryA", "CreateFileA", "CreateFileMappingA", "CreateMutexA",
          "CreateProcessA", "CreateThread", "DeleteCriticalSection", "DeleteFileA",
          "EnterCriticalSection", "FreeLibrary", "GetCurrentProcessId", "GetCurrentThreadId",
@@ -58,8 +58,15 @@ OLDEST_WINDOWS = {
          "MapViewOfFile", "MoveFileA", "MoveFileExA", "MultiByteToWideChar", "OpenFileMappingA",
          "ReadFile", "SetFilePointer", "SetUnhandledExceptionFilter", "Sleep", "TlsGetValue",
          "UnmapViewOfFile", "VirtualProtect", "VirtualQuery", "WaitForSingleObject", "WriteFile",
-         "lstrcatA", "lstrcpyA"],
+         "lstrcatA", "lstrcpyA",
+         # folder levels, a writer's stale temporary files
+         "FindClose", "FindFirstFileA", "FindNextFileA", "IsDBCSLeadByte", "OpenProcess",
+         "RemoveDirectoryA", "lstrcmpiA"],
         SINCE_95_AND_NT4),
+        # Tool Help, which finds a Setup.exe already running: Windows 95 has it, NT only from 2000.
+        **dict.fromkeys(
+            ["CreateToolhelp32Snapshot", "Module32First", "Process32First", "Process32Next"],
+            ("95", "2000"))},
     "msvcrt.dll": dict.fromkeys(
         ["__getmainargs", "__initenv", "__p__acmdln", "__p__commode", "__p__fmode",
          "__set_app_type", "__setusermatherr", "_amsg_exit", "_cexit", "_initterm", "_iob",

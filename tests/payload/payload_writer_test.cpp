@@ -10,9 +10,8 @@
 #include "engine/PayloadWriter.h"
 #include "payload/PayloadTable.h"
 #include "tests/payload/PayloadFiles.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/HarnessFiles.h"
-#include "tests/support/Wait.h"
 
 namespace {
 
@@ -132,34 +131,6 @@ TEST_F(PayloadWriterTest, AReadOnlyFileGivesFalseAndStaysAsItWas)
     EXPECT_NE(::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
-// Ends the helper process when the test is done with it, also when it fails.
-class CHeldFile
-{
-public:
-    // Starts hold_file.exe ($KAVRINTO_HOLD_FILE) on path; true once it holds the file.
-    bool Hold(const std::string& path)
-    {
-        std::string helper = harness::UnixPathToWindows(harness::GetEnv("KAVRINTO_HOLD_FILE"));
-        const char kEventName[] = "kavrinto-payload-writer-test-held";
-        HANDLE hHeld = ::CreateEventA(NULL, TRUE, FALSE, kEventName);
-        if (hHeld == NULL)
-            return false;
-        std::string commandLine = "\"" + helper + "\" \"" + path + "\" " + kEventName;
-        bool bHeld = false;
-        if (m_process.Start(helper, commandLine, CREATE_NO_WINDOW))
-        {
-            HANDLE handles[] = { hHeld, m_process.Handle() };
-            bHeld = ::WaitForMultipleObjects(2, handles, FALSE, harness::kWaitMs) ==
-                    WAIT_OBJECT_0;
-        }
-        ::CloseHandle(hHeld);
-        return bHeld;
-    }
-
-private:
-    harness::CChildProcess m_process;  // terminated when the test is done with it
-};
-
 TEST_F(PayloadWriterTest, AFileHeldOpenWithoutWriteSharingGivesFalseAndStaysAsItWas)
 {
     const PayloadItem& item = ItemNamed("vlm_mdm", "sys");
@@ -167,7 +138,7 @@ TEST_F(PayloadWriterTest, AFileHeldOpenWithoutWriteSharingGivesFalseAndStaysAsIt
     const std::string old = "a driver that another program is reading";
     ASSERT_TRUE(harness::WriteFileBytes(path, old));
     {
-        CHeldFile held;
+        harness::CHeldFile held;
         ASSERT_TRUE(held.Hold(path));
         EXPECT_FALSE(WritePayloadFile(kRoot, item));
         EXPECT_EQ(harness::FileBytes(path), old);
@@ -233,7 +204,7 @@ TEST_F(PayloadWriterTest, ReplaceByRenamesLeavesTheNewFileOrBothAsTheyWere)
 
     ASSERT_TRUE(harness::WriteFileBytes(fresh, "the newest file"));
     {
-        CHeldFile held;
+        harness::CHeldFile held;
         ASSERT_TRUE(held.Hold(path));
         EXPECT_FALSE(ReplaceByRenames(fresh.c_str(), path.c_str()));
     }

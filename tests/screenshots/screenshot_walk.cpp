@@ -8,9 +8,10 @@
 // Environment: KAVRINTO_INSTALLER (the built installer, a Unix path) and KAVRINTO_SANDBOX, as for
 // the GUI tests. The driver setup stand-in runs without KAVRINTO_STANDIN_EXIT, so its window
 // waits for "Close". OUTFOLDER receives welcome.bmp, welcome-korean.bmp (a Korean folder in the
-// field), folder-browser.bmp, driver.bmp, driver-setup.bmp, access.bmp, rejection.bmp,
-// developer-done.bmp and service-done.bmp, and walk.log, which ends with "done" when every
-// picture was taken.
+// field), folder-refused.bmp (the box for a folder that is no full path), folder-browser.bmp,
+// driver.bmp, driver-setup.bmp, access.bmp, rejection.bmp, developer-done.bmp, report.bmp (the
+// report of a run whose Setup.exe another program held open) and service-done.bmp, and
+// walk.log, which ends with "done" when every picture was taken.
 #include <windows.h>
 
 #include <stdio.h>
@@ -18,9 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BuildPayload.h"
+#include "tests/support/Files.h"
 #include "tests/support/FolderBrowser.h"
 #include "tests/support/InstallerProcess.h"
 #include "tests/support/InstallerTest.h"
+#include "tests/support/MessageBox.h"
 #include "tests/support/PageControls.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/Wait.h"
@@ -35,6 +39,9 @@ const char kRejectionCaption[] = "Passwd Error";
 // C:\휴대폰 다운로드 도구 (handset download tool), a folder as a Korean user names it.
 const char kKoreanFolder[] =
     "C:\\\xc8\xde\xb4\xeb\xc6\xf9\x20\xb4\xd9\xbf\xee\xb7\xce\xb5\xe5\x20\xb5\xb5\xb1\xb8";
+
+// A folder text that is no full path: the welcome page refuses it.
+const char kRelativeFolder[] = "KAVRINTO";
 
 // Time for a page that has just come up to finish painting before its picture is taken.
 const DWORD kSettleMs = 700;
@@ -187,7 +194,15 @@ HWND ReachAccessPage(CInstallerProcess& installer, bool bTakePictures)
         HWND hFolder = Control(hWelcome, kWelcomeFolder);
         if (!SetControlText(hFolder, kKoreanFolder) ||
             !WaitUntil([&] { return WindowText(hFolder) == kKoreanFolder; }) ||
-            !Capture("welcome-korean", {hWelcome}) || !SetControlText(hFolder, "C:\\KAVRINTO"))
+            !Capture("welcome-korean", {hWelcome}) || !SetControlText(hFolder, kRelativeFolder))
+            return NULL;
+        ClickButton(hWelcome, kWelcomeNext);
+        HWND hRefused = WaitForMessageBoxOwnedBy(hWelcome);
+        if (hRefused == NULL || !Capture("folder-refused", {hWelcome, hRefused}))
+            return NULL;
+        ClickButton(hRefused, IDOK);
+        if (!WaitUntil([&] { return !::IsWindow(hRefused); }) ||
+            !SetControlText(hFolder, "C:\\KAVRINTO"))
             return NULL;
         ClickButton(hWelcome, kWelcomeBrowse);
         HWND hBrowser = WaitFor(installer, kFolderBrowserCaption);
@@ -263,17 +278,44 @@ bool WalkDeveloperRun()
            EndRun(installer, hDone, kDeveloperDoneExit);
 }
 
-// Second run: straight to the service-centre completion page.
+// Second run: the driver package is there from an earlier run, and another program holds its
+// Setup.exe open for writing, so that it is not started; the report says how to install the
+// drivers before the service-centre completion page.
 bool WalkServiceRun()
 {
-    CInstallerProcess installer;
-    HWND hAccess = ReachAccessPage(installer, false);
-    if (hAccess == NULL)
+    const std::string setup = "C:\\KAVRINTO\\Driver\\Setup.exe";
+    if (!MakeFolders("C:\\KAVRINTO\\Driver") ||
+        !WriteFileBytes(setup, FileBytes(PayloadFilePath("Setup.exe"))))
         return false;
-    ClickButton(hAccess, kAccessNext);
-    HWND hDone = WaitFor(installer, kServiceDoneCaption, kInstallWaitMs);
-    return hDone != NULL && Capture("service-done", {hDone}) &&
-           EndRun(installer, hDone, kServiceDoneExit);
+    HANDLE hHeld = ::CreateFileA(setup.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0,
+                                 NULL);
+    if (hHeld == INVALID_HANDLE_VALUE)
+        return false;
+    CInstallerProcess installer;
+    bool bDone = false;
+    if (installer.Start())
+    {
+        HWND hWelcome = WaitFor(installer, kWelcomeCaption, 60000);
+        ClickButton(hWelcome, kWelcomeNext);
+        HWND hDriver = WaitFor(installer, kDriverCaption);
+        ClickButton(hDriver, kDriverNext);
+        HWND hAccess = WaitFor(installer, kAccessCaption, kInstallWaitMs);
+        if (hAccess != NULL && WaitUntilReady(hAccess))
+        {
+            ClickButton(hAccess, kAccessNext);
+            HWND hReport = WaitForMessageBoxOwnedBy(hAccess);
+            if (hReport != NULL && Capture("report", {hAccess, hReport}))
+            {
+                ClickButton(hReport, IDOK);
+                HWND hDone = WaitFor(installer, kServiceDoneCaption, kInstallWaitMs);
+                bDone = hDone != NULL && Capture("service-done", {hDone}) &&
+                        EndRun(installer, hDone, kServiceDoneExit);
+            }
+        }
+    }
+    ::CloseHandle(hHeld);
+    return bDone;
 }
 
 }  // namespace

@@ -106,6 +106,9 @@
 // locale of its own (scripts/lib/korean-locale); without one, CreateDirectory fails with
 // ERROR_FILE_NOT_FOUND. KoreanPathOfBytes (HarnessFiles.h) gives Korean paths of exact lengths.
 //
+// A file held open by another process (HeldFile.h): CHeldFile, with the access and sharing a
+// program using it would ask for; the test program needs KAVRINTO_HOLD_FILE in its environment.
+//
 // Settings (Sandbox.h): ReadSetting (a value of HKCU\Software\Velmora\KAVRINTO), DesktopFolder,
 // DesktopShortcutPath. Files, folders and the registry, the build's payload files and shortcuts
 // read back: HarnessFiles.h (included here). Parameterised cases are named by their row's pszName
@@ -113,6 +116,7 @@
 #pragma once
 
 #include "tests/support/FolderBrowser.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/HarnessFiles.h"
 #include "tests/support/InstallerProcess.h"
 #include "tests/support/InstallerTest.h"

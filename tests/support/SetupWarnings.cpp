@@ -18,13 +18,19 @@ static const char kMissingItems[] =
     "\xb4\xcf\xb4\xd9.\r\n\xb5\xf0\xbd\xba\xc5\xa9 \xb0\xf8\xb0\xa3\xb0\xfa \xc6\xfa\xb4\xf5 "
     "\xb1\xc7\xc7\xd1\xc0\xbb \xc8\xae\xc0\xce\xc7\xd1 \xb5\xda \xb4\xd9\xbd\xc3 \xbc\xb3\xc4\xa1"
     "\xc7\xd8 \xc1\xd6\xbd\xca\xbd\xc3\xbf\xc0.\r\n\r\n";
-// 드라이버 파일 ... 개
-static const char kDriverFiles[] = "\xb5\xe5\xb6\xf3\xc0\xcc\xb9\xf6 \xc6\xc4\xc0\xcf ";
+// 그 밖의 드라이버 파일 ... 개
+static const char kOtherDriverFiles[] =
+    "\xb1\xd7 \xb9\xdb\xc0\xc7 \xb5\xe5\xb6\xf3\xc0\xcc\xb9\xf6 \xc6\xc4\xc0\xcf ";
 static const char kCount[] = "\xb0\xb3";
+// 드라이버가 설치되지 않았습니다. / 다음 프로그램을 관리자 권한으로 실행해 드라이버를 설치해
+// 주십시오.
+static const char kDriversNotInstalled[] =
+    "\xb5\xe5\xb6\xf3\xc0\xcc\xb9\xf6\xb0\xa1 \xbc\xb3\xc4\xa1\xb5\xc7\xc1\xf6 \xbe\xca\xbe\xd2"
+    "\xbd\xc0\xb4\xcf\xb4\xd9.\r\n\xb4\xd9\xc0\xbd \xc7\xc1\xb7\xce\xb1\xd7\xb7\xa5\xc0\xbb "
+    "\xb0\xfc\xb8\xae\xc0\xda \xb1\xc7\xc7\xd1\xc0\xb8\xb7\xce \xbd\xc7\xc7\xe0\xc7\xd8 \xb5\xe5"
+    "\xb6\xf3\xc0\xcc\xb9\xf6\xb8\xa6 \xbc\xb3\xc4\xa1\xc7\xd8 \xc1\xd6\xbd\xca\xbd\xc3\xbf\xc0."
+    "\r\n\r\n";
 
-// 드라이버 설치 프로그램 (Setup.exe)
-const char kDriverSetupLine[] =
-    "\xb5\xe5\xb6\xf3\xc0\xcc\xb9\xf6 \xbc\xb3\xc4\xa1 \xc7\xc1\xb7\xce\xb1\xd7\xb7\xa5 (Setup.exe)";
 const char kProgramLine[] = "KAVRINTO.exe";
 // 바탕 화면 바로 가기
 const char kShortcutLine[] = "\xb9\xd9\xc5\xc1 \xc8\xad\xb8\xe9 \xb9\xd9\xb7\xce \xb0\xa1\xb1\xe2";
@@ -44,9 +50,33 @@ std::string MissingItemsText(const std::vector<std::string>& lines)
     return text;
 }
 
-std::string DriverFilesLine(int nMissing)
+std::string DriversNotInstalledText(const std::string& setupPath)
 {
-    return kDriverFiles + std::to_string(nMissing) + kCount;
+    return kDriversNotInstalled + setupPath;
+}
+
+std::string ReportText(const std::vector<std::string>& lines, const std::string& setupPath)
+{
+    std::string text = lines.empty() ? std::string() : MissingItemsText(lines);
+    if (!setupPath.empty())
+        text += (text.empty() ? "" : "\r\n\r\n") + DriversNotInstalledText(setupPath);
+    return text;
+}
+
+std::string OtherDriverFilesLine(int nOthers)
+{
+    return kOtherDriverFiles + std::to_string(nOthers) + kCount;
+}
+
+std::vector<std::string> DriverFileLines(const std::vector<std::string>& names)
+{
+    const size_t nNamed = names.size() <= 5 ? names.size() : 4;
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < nNamed; ++i)
+        lines.push_back("Driver\\" + names[i]);
+    if (names.size() > nNamed)
+        lines.push_back(OtherDriverFilesLine((int)(names.size() - nNamed)));
+    return lines;
 }
 
 bool ExpectWarningAndClose(HWND hOwner, const std::string& text)

@@ -4,7 +4,7 @@
 //
 //   harness::ExpectWarningAndClose(hWelcome, harness::FolderRefusedText("D:\\A<B"));
 //   harness::ExpectWarningAndClose(hAccess, harness::MissingItemsText(
-//       {harness::DriverFilesLine(3), harness::kDriverSetupLine}));
+//       {"Driver\\vlm_bus.sys", harness::kProgramLine}));
 #pragma once
 
 #include <windows.h>
@@ -21,11 +21,21 @@ std::string FolderRefusedText(const std::string& folder);
 // and the lines, "\r\n" between them.
 std::string MissingItemsText(const std::vector<std::string>& lines);
 
-std::string DriverFilesLine(int nMissing);  // "드라이버 파일 N개"
-extern const char kDriverSetupLine[];       // "드라이버 설치 프로그램 (Setup.exe)"
-extern const char kProgramLine[];           // "KAVRINTO.exe"
-extern const char kShortcutLine[];          // "바탕 화면 바로 가기"
-extern const char kSettingLine[];           // "설정 (레지스트리)"
+// "드라이버가 설치되지 않았습니다.\r\n다음 프로그램을 관리자 권한으로 실행해 드라이버를 설치해
+// 주십시오.\r\n\r\n" and the path of the driver setup program.
+std::string DriversNotInstalledText(const std::string& setupPath);
+
+// The whole report: MissingItemsText(lines) when lines are given, DriversNotInstalledText when
+// setupPath is given, both with a blank line between them. Empty when neither is.
+std::string ReportText(const std::vector<std::string>& lines, const std::string& setupPath);
+
+// The lines that name missing driver files, given their names in the package's order: each as
+// "Driver\NAME" up to five; of more, four and "그 밖의 드라이버 파일 N개" for the rest.
+std::vector<std::string> DriverFileLines(const std::vector<std::string>& names);
+std::string OtherDriverFilesLine(int nOthers);  // "그 밖의 드라이버 파일 N개"
+extern const char kProgramLine[];               // "KAVRINTO.exe"
+extern const char kShortcutLine[];              // "바탕 화면 바로 가기"
+extern const char kSettingLine[];               // "설정 (레지스트리)"
 
 // Waits for a message box owned by hOwner, expects it to be the installer's warning with text,
 // and closes it with OK. False (with recorded failures) when no box came or it did not close.

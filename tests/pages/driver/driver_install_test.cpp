@@ -138,8 +138,7 @@ static const CInstallCase kInstallCases[] = {
     {"StandInEndsWithStillActive", NULL, "C:\\KAVRINTO\\Driver", "259"},
     {"TypedFolder", "D:\\Flash Tool", "D:\\Flash Tool\\Driver", "auto"},
     {"TypedFolderStandInWindow", "D:\\Flash Tool", "D:\\Flash Tool\\Driver", NULL},
-    // Three characters: a folder relative to the installer's current directory.
-    {"RelativeFolder", "abc", "C:\\setup-cwd\\abcKAVRINTO\\Driver", "auto"},
+    {"DriveRoot", "D:\\", "D:\\KAVRINTO\\Driver", "auto"},
 };
 
 INSTANTIATE_TEST_SUITE_P(FoldersAndEndings, DriverInstallRunTest,

@@ -54,6 +54,31 @@ TEST_F(WelcomeKeyboardTest, ArrowsAndTypingReachTheFolderField)
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kVendorKey));
 }
 
+// A folder name typed alone with the real keyboard, as a hurried user does, and "Next  >>"
+// clicked with the real mouse: the welcome page's box names it, Enter closes the box, the page
+// stays with the name, and nothing is made in the installer's current folder or stored.
+TEST_F(WelcomeKeyboardTest, AFolderNameAloneTypedIsRefused)
+{
+    StartForKeys();
+    ASSERT_TRUE(TabTo(m_hPage, kWelcomeFolder));
+    ASSERT_TRUE(RealKeys("kavrinto"));
+    ASSERT_TRUE(FlushQueuedInput(m_hPage));
+    ASSERT_EQ(ControlText(m_hPage, kWelcomeFolder), "kavrinto");
+    ASSERT_TRUE(RealClicks(Control(m_hPage, kWelcomeNext), 1));
+    HWND hBox = WaitForMessageBoxOwnedBy(m_hPage);
+    ASSERT_TRUE(hBox != NULL) << "no box for a folder that is no full path";
+    EXPECT_EQ(ReadMessageBox(hBox).texts,
+              std::vector<std::string>(1, FolderRefusedText("kavrinto")));
+    ASSERT_TRUE(WaitUntilForeground(hBox));
+    ASSERT_TRUE(RealKey(VK_RETURN));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(hBox); })) << "Enter did not close the box";
+    ASSERT_TRUE(WaitUntilResponsive(m_hPage));
+    EXPECT_EQ(ControlText(m_hPage, kWelcomeFolder), "kavrinto");
+    EXPECT_TRUE(FindTopWindow(m_installer.Id(), kDriverCaption) == NULL);
+    EXPECT_TRUE(FolderEntries(kWorkingFolder).empty()) << "made in the current folder";
+    EXPECT_FALSE(ReadSetting("FilePath").bExists);
+}
+
 // Enter where the field has the focus, Esc and Alt+F4 anywhere: the page stays as it was.
 TEST_F(WelcomeKeyboardTest, EnterEscAndAltF4ChangeNothing)
 {

@@ -294,9 +294,6 @@ static const CNextCase kNextCases[] = {
     {"DefaultFolder", "C:\\KAVRINTO", "C:\\KAVRINTO", "C:\\KAVRINTO", "C:\\KAVRINTO\\Driver"},
     {"TypedFolder", "D:\\Work", "D:\\Work", "D:\\Work", "D:\\Work\\Driver"},
     {"DriveRoot", "D:\\", "D:\\KAVRINTO", "D:\\KAVRINTO", "D:\\KAVRINTO\\Driver"},
-    // Three characters count as a drive root, relative to the installer's current directory.
-    {"ThreeCharacters", "abc", "abcKAVRINTO", "C:\\setup-cwd\\abcKAVRINTO",
-     "C:\\setup-cwd\\abcKAVRINTO\\Driver"},
 };
 
 INSTANTIATE_TEST_SUITE_P(TypedFolders, WelcomePageNextTest, ::testing::ValuesIn(kNextCases),
@@ -371,7 +368,7 @@ struct CRefusedCase
     const char* pszName;
     const char* pszTyped;
     const char* pszShown;  // the install folder the warning names
-    const char* pszMade;   // a folder the attempt made all the same; NULL for none
+    const char* pszNotMade;  // a folder the attempt could have made; NULL for none
 };
 
 class WelcomePageRefusedTest : public WelcomePageTest,
@@ -391,17 +388,19 @@ TEST_P(WelcomePageRefusedTest, WarnsStaysAndStoresNothing)
     ASSERT_TRUE(ReplaceText(Control(m_hPage, kWelcomeFolder), c.pszTyped));
     ASSERT_TRUE(WaitUntil([&] { return ControlText(m_hPage, kWelcomeFolder) == c.pszTyped; }));
     ExpectRefusedThenCorrected(m_installer, m_hPage, c.pszTyped, c.pszShown);
-    if (c.pszMade != NULL)
+    if (c.pszNotMade != NULL)
     {
-        EXPECT_TRUE(IsFolder(c.pszMade)) << c.pszMade;
+        EXPECT_FALSE(PathExists(c.pszNotMade)) << c.pszNotMade;
     }
 }
 
 static const CRefusedCase kRefusedCases[] = {
-    // Nothing typed: only "\Driver" at the root of the current drive can be created.
+    // No full path: nothing is made, neither "\Driver" at the root of the current drive nor a
+    // folder in the installer's current directory.
     {"Empty", "", "", "C:\\Driver"},
+    {"ThreeCharacters", "abc", "abc", "C:\\setup-cwd\\abc"},
     // The system drops a trailing blank from the last name only: the install folder comes out as
-    // D:\Tools, its driver folder cannot be made under "D:\Tools ".
+    // D:\Tools, its driver folder cannot be made under "D:\Tools ", and D:\Tools goes again.
     {"TrailingBlank", "D:\\Tools ", "D:\\Tools ", "D:\\Tools"},
     {"InvalidCharacter", "D:\\A<B", "D:\\A<B", NULL},
     {"FileInPlaceOfTheDriverFolder", "D:\\Busy", "D:\\Busy", NULL},
@@ -419,8 +418,7 @@ class WelcomePageNextLengthTest : public WelcomePageTest,
 
 // "Next  >>" with a typed Korean folder near the limits. The run writes
 // "<folder>\Driver\VLM_Uninstall.exe", 25 bytes more than the folder: a folder of 234 bytes is
-// taken, one of 235 or more refused with the warning. The install folder is made only when its
-// path fits the buffer, its driver folder only when that fits: nothing is made under a cut path.
+// taken, one of 235 or more refused with the warning, and then nothing is made at all.
 TEST_P(WelcomePageNextLengthTest, KoreanFolderIsTakenOnlyWhenEveryFileFits)
 {
     const std::string folder = KoreanFolderOfBytes(GetParam());
@@ -451,15 +449,12 @@ TEST_P(WelcomePageNextLengthTest, KoreanFolderIsTakenOnlyWhenEveryFileFits)
         EXPECT_FALSE(ReadSetting("FilePath").bExists) << "a refused folder was stored";
     }
 
-    EXPECT_EQ(IsFolder(folder), folder.size() < MAX_PATH);
-    EXPECT_EQ(FolderEntries(parent).size(), folder.size() < MAX_PATH ? 1u : 0u)
-        << "something else was made beside the install folder";
-    if (IsFolder(folder))
+    const bool bTaken = folder.size() <= 234;
+    EXPECT_EQ(FolderEntries(parent).size(), bTaken ? 1u : 0u)
+        << "a refused folder was made, or something beside a taken one";
+    if (bTaken)
     {
-        const bool bDriverFits = folder.size() + 7 < MAX_PATH;
-        EXPECT_EQ(FolderEntries(folder), bDriverFits ? std::vector<std::string>(1, "Driver")
-                                                     : std::vector<std::string>())
-            << "a driver folder past the limit was made";
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>(1, "Driver"));
     }
     EXPECT_TRUE(m_installer.IsRunning());
 }
