@@ -7,7 +7,8 @@
 #include "engine/PayloadWriter.h"
 #include "engine/ScopedHandle.h"
 
-DriverPackageResult InstallDriverPackage(const char* pszDriverFolder)
+DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,
+                                         const DriverSetupWatch* pWatch)
 {
     DriverPackageResult result = {0, FALSE};
     for (int i = 0; i < kDriverPackageItemCount; ++i)
@@ -19,7 +20,7 @@ DriverPackageResult InstallDriverPackage(const char* pszDriverFolder)
     }
     // The driver setup program acts on the files beside it: half a package is never set up.
     if (result.nWholeItems == kDriverPackageItemCount)
-        result.bSetupStarted = RunDriverSetup(pszDriverFolder);
+        result.bSetupStarted = RunDriverSetup(pszDriverFolder, pWatch);
     return result;
 }
 
@@ -48,16 +49,20 @@ static BOOL StartEmbeddedSetup(const CString& strSetup, PROCESS_INFORMATION* pIn
                             NULL, NULL, &si, pInfo);
 }
 
-BOOL RunDriverSetup(const char* pszDriverFolder)
+BOOL RunDriverSetup(const char* pszDriverFolder, const DriverSetupWatch* pWatch)
 {
     CString strSetup = PayloadPathIn(pszDriverFolder, g_payloadTable[kDriverSetupItem]);
     if (!FitsMaxPath(strSetup))
         return FALSE;  // the command line holds the whole path or nothing
+    if (pWatch != NULL && pWatch->pfnBeforeStart != NULL)
+        pWatch->pfnBeforeStart(pWatch->pContext);
     PROCESS_INFORMATION pi;
     if (!StartEmbeddedSetup(strSetup, &pi))
         return FALSE;
     CAutoHandle process(pi.hProcess);
     CAutoHandle thread(pi.hThread);
+    if (pWatch != NULL && pWatch->pfnStarted != NULL)
+        pWatch->pfnStarted(pWatch->pContext, pi.dwProcessId);
     ::WaitForSingleObject(process.m_h, INFINITE);
     return TRUE;
 }

@@ -12,14 +12,28 @@ struct DriverPackageResult
     BOOL bSetupStarted;  // the driver setup program was started (and has ended)
 };
 
+// What the caller is told of the driver setup program's start, for the user's sake: pfnBeforeStart
+// once the package is whole, just before the program is started (it may wait, to keep input
+// aimed at the installer from reaching the program), and pfnStarted with the program's process
+// id once it runs, before the wait for its end. Either may be NULL.
+struct DriverSetupWatch
+{
+    void (*pfnBeforeStart)(void* pContext);
+    void (*pfnStarted)(void* pContext, DWORD dwProcessId);
+    void* pContext;
+};
+
 // Writes the driver package into pszDriverFolder in table order, Setup.exe last. An item that was
 // not written stays whole when the file already there is byte for byte that item (a read-only or
-// running file of an earlier run). Runs Setup.exe only when all 21 items are whole.
-DriverPackageResult InstallDriverPackage(const char* pszDriverFolder);
+// running file of an earlier run). Runs Setup.exe only when all 21 items are whole, telling
+// pWatch (when not NULL) of its start.
+DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,
+                                         const DriverSetupWatch* pWatch = NULL);
 
 // Starts "<driver folder>\Setup.exe" in the installer's current directory with its quoted path
 // alone as the command line, so that it receives no arguments, and waits, without a time limit,
 // until it has ended. Its exit code is not examined. Only the embedded driver setup program is
 // started: the file is held open without write sharing from the check of its bytes until the
 // process has started. A path of MAX_PATH bytes or more is not started. TRUE when it was started.
-BOOL RunDriverSetup(const char* pszDriverFolder);
+// pWatch, when not NULL, is told of the start (DriverSetupWatch).
+BOOL RunDriverSetup(const char* pszDriverFolder, const DriverSetupWatch* pWatch = NULL);

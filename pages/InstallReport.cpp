@@ -64,5 +64,5 @@ void ShowMissingItems(HWND hOwner, const InstallReport& report)
 {
     CString strText = MissingItemsText(report);
     if (!strText.IsEmpty())
-        ::MessageBoxA(hOwner, strText, kCaption, MB_OK | MB_ICONWARNING);
+        AfxMessageBox(hOwner, strText, kCaption, MB_OK | MB_ICONWARNING);
 }
