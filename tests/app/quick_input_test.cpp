@@ -497,10 +497,11 @@ TEST_P(BoxQuickInputTest, BoxStaysUntilADeliberateClick)
     ASSERT_TRUE(hPage != NULL);
     HWND hFirstBox = NULL;
     ASSERT_NO_FATAL_FAILURE(GiveKeys(hPage, &hFirstBox));
-    DWORD dwInputEnd = ::GetTickCount();
 
     HWND hBox = WaitForMessageBoxOwnedBy(hPage, kInstallWaitMs);
     ASSERT_TRUE(hBox != NULL) << "no box came";
+    // The box came by now, and the last key was given; the deliberate click comes after both.
+    DWORD dwQuietFrom = ::GetTickCount();
     ASSERT_TRUE(FlushQueuedInput(hBox));
     ASSERT_TRUE(::IsWindow(hBox) && ::IsWindowVisible(hBox)) << "the box closed unseen";
     if (hFirstBox != NULL)
@@ -516,7 +517,7 @@ TEST_P(BoxQuickInputTest, BoxStaysUntilADeliberateClick)
                 !::IsWindowVisible(FindTopWindow(m_installer.Id(), kDeveloperDoneCaption)))
         << "the run went on behind the box";
 
-    WaitForClock(dwInputEnd, ::GetDoubleClickTime() + 100);
+    WaitForClock(dwQuietFrom, ::GetDoubleClickTime() + 100);
     ASSERT_TRUE(RealClicks(Control(hBox, IDOK), 1));
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hBox); })) << "a deliberate click was lost";
     ExpectAfterTheBox(hPage);
@@ -616,7 +617,8 @@ TEST_P(SetupStartQuickInputTest, DriverSetupProgramGetsNoneOfIt)
     ASSERT_TRUE(FlushQueuedInput(hAccess));
     EXPECT_EQ(ControlText(hAccess, kAccessCodeField), AccessCode());
     ASSERT_TRUE(ClickButton(hAccess, DeveloperRoute().nButton));
-    HWND hDone = WaitForVisibleWindow(m_installer.Id(), DeveloperRoute().pszCaption, kInstallWaitMs);
+    HWND hDone =
+        WaitForVisibleWindow(m_installer.Id(), DeveloperRoute().pszCaption, kInstallWaitMs);
     ASSERT_TRUE(hDone != NULL) << "the developer completion page did not come";
     EXPECT_EQ(ReadSetting(kModeValue).strData, StoredText("1"));
     EXPECT_EQ(ReadStandInStarts().size(), 1u);

@@ -172,7 +172,8 @@ bool FlushQueuedInput(HWND hWnd, DWORD timeoutMs = kWaitMs);
 bool WaitUntilReady(HWND hWnd, DWORD timeoutMs = kInstallWaitMs);
 // Waits until a page that came on screen through a hand-off takes mouse and keyboard input. Such
 // a page discards clicks and keys for the system's double-click time after it came, or after it
-// became usable at the end of a long step, and for as long again after each input it discarded:
+// became usable at the end of a long step, and for as long again after each input it discarded
+// (never later than twice the double-click time; typing into a field is never discarded):
 // this waits until the page is ready (WaitUntilReady, which comes after both) and then for that
 // time from then, or from the harness's last real input when that came later. Nothing is sent
 // to the page beyond WaitUntilReady's probe. A page once seen ready costs only the clock after.
