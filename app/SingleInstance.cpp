@@ -27,14 +27,20 @@ struct CPublishedIds
     DWORD dwAwaited;
 };
 
+// The published ids for writing; NULL when there are none. Unmap with UnmapViewOfFile.
+static CPublishedIds* MapIdsForWriting()
+{
+    if (s_hProcessId == NULL)
+        return NULL;
+    return (CPublishedIds*)::MapViewOfFile(s_hProcessId, FILE_MAP_WRITE, 0, 0,
+                                           sizeof(CPublishedIds));
+}
+
 static void PublishProcessId()
 {
     s_hProcessId = ::CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0,
                                         sizeof(CPublishedIds), kProcessIdName);
-    if (s_hProcessId == NULL)
-        return;
-    CPublishedIds* pIds = (CPublishedIds*)::MapViewOfFile(s_hProcessId, FILE_MAP_WRITE, 0, 0,
-                                                          sizeof(CPublishedIds));
+    CPublishedIds* pIds = MapIdsForWriting();
     if (pIds == NULL)
         return;
     pIds->dwInstaller = ::GetCurrentProcessId();
@@ -44,10 +50,7 @@ static void PublishProcessId()
 
 void PublishAwaitedProgram(DWORD dwProcessId)
 {
-    if (s_hProcessId == NULL)
-        return;
-    CPublishedIds* pIds = (CPublishedIds*)::MapViewOfFile(s_hProcessId, FILE_MAP_WRITE, 0, 0,
-                                                          sizeof(CPublishedIds));
+    CPublishedIds* pIds = MapIdsForWriting();
     if (pIds == NULL)
         return;
     pIds->dwAwaited = dwProcessId;
@@ -81,8 +84,8 @@ static CPublishedIds RunningInstallerIds()
     HANDLE hMapping = ::OpenFileMappingA(FILE_MAP_READ, FALSE, kProcessIdName);
     if (hMapping == NULL)
         return ids;
-    const CPublishedIds* pIds =
-        (const CPublishedIds*)::MapViewOfFile(hMapping, FILE_MAP_READ, 0, 0, sizeof(CPublishedIds));
+    const CPublishedIds* pIds = (const CPublishedIds*)::MapViewOfFile(hMapping, FILE_MAP_READ, 0,
+                                                                      0, sizeof(CPublishedIds));
     if (pIds != NULL)
     {
         ids = *pIds;
