@@ -13,9 +13,9 @@ struct DriverPackageResult
 };
 
 // What the caller is told of the driver setup program's start, for the user's sake: pfnBeforeStart
-// once the package is whole, just before the program is started (it may wait, to keep input
-// aimed at the installer from reaching the program), and pfnStarted with the program's process
-// id once it runs, before the wait for its end. Either may be NULL.
+// just before the program is started (it may wait, to keep input aimed at the installer from
+// reaching the program), and pfnStarted with the program's process id once it runs, before the
+// wait for its end. Either may be NULL.
 struct DriverSetupWatch
 {
     void (*pfnBeforeStart)(void* pContext);
