@@ -2,13 +2,17 @@
 //
 //   AfxDiscardQueuedInput();              // input given while the thread was busy: gone
 //   AfxDiscardEarlyInput(pPage->m_hWnd);  // the page just came on screen: no clicks, no keys
-//                                         // for the system's double-click time
+//                                         // that choose, for the system's double-click time
+//   AfxMessageBox(m_hWnd, pszText, pszCaption, MB_OK);  // a box under the same rule
+//   AfxWaitOutQuickInput(dwInputTime);    // before a program started for the user takes the
+//                                         // screen
 //
-// Both are for a window that has just taken the place of another under the user's pointer and
+// All are for a window that has just taken the place of another under the user's pointer and
 // keyboard focus: clicks and keys given then were aimed at the window that stood there before.
 // Early input is discarded wherever the thread takes its messages from the queue (the
 // framework's modal loop, the folder browser's, a message box's), through a hook on the
 // thread's message retrieval; messages sent to a window (a BM_CLICK) are not input and pass.
+// Typing into an edit field chooses nothing and is never discarded by the early-input rule.
 #pragma once
 
 #include <windows.h>
@@ -21,12 +25,31 @@ void AfxDiscardQueuedInput();
 // From dwFrom on, mouse-button messages (client and non-client) and key messages addressed to
 // hWnd or a window inside it are discarded while they come within the double-click time
 // (GetDoubleClickTime) of dwFrom, or of the input discarded last, so that a series of quick clicks
-// begun on the window before is discarded whole. A key that was held down when the window came
-// (its auto-repeat and its release) is discarded until it is released, however long it is held.
-// Input given earlier than dwFrom and still waiting is discarded too. Replaces the rule for any
-// window before; hWnd NULL ends it.
+// begun on the window before is discarded whole; but nothing later than twice the double-click
+// time after dwFrom is discarded so, however the series goes on. A key that was held down when
+// the window came (its auto-repeat and its release) is discarded until it is released, however
+// long it is held: it was pressed for the window before. Typing into an edit control passes at
+// any time: characters, Space, Backspace, Delete, the arrows, Home, End and Shift; Enter, Esc,
+// Tab and keys with Alt (mnemonics) stay input that can choose. Input given earlier than dwFrom
+// and still waiting is discarded too. Replaces the rule for any window before; hWnd NULL ends
+// it. The rule serves the thread that first asks for it, the program's user-interface thread.
 void AfxDiscardEarlyInput(HWND hWnd, DWORD dwFrom = ::GetTickCount());
 
 // The rule of AfxDiscardEarlyInput for one message that the thread takes from its queue: TRUE
 // when it is to be discarded. bRemoved: the message leaves the queue, and the rule remembers it.
 BOOL AfxIsEarlyInput(const MSG* pMsg, BOOL bRemoved);
+
+// MessageBoxA for a box that comes right after a click or key: the input waiting when it comes
+// is discarded (AfxDiscardQueuedInput), and the box takes no early input (AfxDiscardEarlyInput
+// from the moment it is activated), so that the second click of a double-click, a second quick
+// key or a held key does not close it unseen. The rule for the window before is back once the
+// box has closed. Returns MessageBoxA's result.
+int AfxMessageBox(HWND hOwner, LPCSTR pszText, LPCSTR pszCaption, UINT nType);
+
+// Blocks the thread until the double-click time has passed since dwInputTime, the time of the
+// input that began a step (GetMessageTime in its handler), and since each click or key given
+// meanwhile, but no longer than twice the double-click time after dwInputTime; then discards
+// the input given meanwhile. For the moment just before a window that is not this thread's
+// takes the screen (a program started for the user), which the early-input rule cannot guard:
+// the rest of a double-click must not reach it.
+void AfxWaitOutQuickInput(DWORD dwInputTime);

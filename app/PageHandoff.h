@@ -7,8 +7,12 @@
 // - the input a page must not take (afx/afxinput.h, afx/input.cpp): input waiting when the
 //   successor comes on screen is discarded (AfxDiscardQueuedInput), and so are the clicks and
 //   keys that reach the successor within the double-click time after it came, or after it became
-//   usable at the end of a long step (AfxDiscardEarlyInput). The forward buttons of the pages
+//   usable at the end of a long step, or after the input it discarded last, but never later
+//   than twice the double-click time (AfxDiscardEarlyInput). The forward buttons of the pages
 //   stand in the same place, and such input was aimed at the page that stood there before.
+//   Typing into an edit field passes at once: it chooses nothing. The pages' message boxes
+//   (AfxMessageBox) and the driver setup program's start (AfxWaitOutQuickInput) follow the
+//   same rule.
 #pragma once
 
 #include <new>

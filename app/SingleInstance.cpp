@@ -22,19 +22,43 @@ static const DWORD kAnswerMs = 250;
 static HANDLE s_hClaim = NULL;
 static HANDLE s_hProcessId = NULL;
 
+// What the mapping holds: the installer's process id and that of the program it waits for, 0
+// while it waits for none.
+struct CPublishedIds
+{
+    DWORD dwInstaller;
+    DWORD dwAwaited;
+};
+
+// The published ids for writing; NULL when there are none. Unmap with UnmapViewOfFile.
+static CPublishedIds* MapIdsForWriting()
+{
+    if (s_hProcessId == NULL)
+        return NULL;
+    return (CPublishedIds*)::MapViewOfFile(s_hProcessId, FILE_MAP_WRITE, 0, 0,
+                                           sizeof(CPublishedIds));
+}
+
 static void PublishProcessId()
 {
     s_hProcessId = ::CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0,
-                                        sizeof(DWORD),
+                                        sizeof(CPublishedIds),
                                         AfxSessionObjectName(kProcessIdName));
-    if (s_hProcessId == NULL)
+    CPublishedIds* pIds = MapIdsForWriting();
+    if (pIds == NULL)
         return;
-    DWORD* pdwProcessId = (DWORD*)::MapViewOfFile(s_hProcessId, FILE_MAP_WRITE, 0, 0,
-                                                  sizeof(DWORD));
-    if (pdwProcessId == NULL)
+    pIds->dwInstaller = ::GetCurrentProcessId();
+    pIds->dwAwaited = 0;
+    ::UnmapViewOfFile(pIds);
+}
+
+void PublishAwaitedProgram(DWORD dwProcessId)
+{
+    CPublishedIds* pIds = MapIdsForWriting();
+    if (pIds == NULL)
         return;
-    *pdwProcessId = ::GetCurrentProcessId();
-    ::UnmapViewOfFile(pdwProcessId);
+    pIds->dwAwaited = dwProcessId;
+    ::UnmapViewOfFile(pIds);
 }
 
 BOOL ClaimOnlyInstallerInSession()
@@ -57,23 +81,23 @@ BOOL ClaimOnlyInstallerInSession()
     return TRUE;
 }
 
-// The process id that the running installer published; 0 while there is none yet.
-static DWORD RunningInstallerId()
+// The process ids that the running installer published; both 0 while there are none yet.
+static CPublishedIds RunningInstallerIds()
 {
+    CPublishedIds ids = {0, 0};
     HANDLE hMapping =
         ::OpenFileMappingA(FILE_MAP_READ, FALSE, AfxSessionObjectName(kProcessIdName));
     if (hMapping == NULL)
-        return 0;
-    DWORD dwProcessId = 0;
-    const DWORD* pdwProcessId =
-        (const DWORD*)::MapViewOfFile(hMapping, FILE_MAP_READ, 0, 0, sizeof(DWORD));
-    if (pdwProcessId != NULL)
+        return ids;
+    const CPublishedIds* pIds = (const CPublishedIds*)::MapViewOfFile(hMapping, FILE_MAP_READ, 0,
+                                                                      0, sizeof(CPublishedIds));
+    if (pIds != NULL)
     {
-        dwProcessId = *pdwProcessId;
-        ::UnmapViewOfFile(pdwProcessId);
+        ids = *pIds;
+        ::UnmapViewOfFile(pIds);
     }
     ::CloseHandle(hMapping);
-    return dwProcessId;
+    return ids;
 }
 
 struct CWindowSearch
@@ -119,7 +143,13 @@ void BringRunningInstallerToFront()
     DWORD dwStart = ::GetTickCount();
     for (;;)
     {
-        hWindow = FrontmostWindowOf(RunningInstallerId());
+        CPublishedIds ids = RunningInstallerIds();
+        // While the installer waits for the driver setup program, that program's window is the
+        // one the user needs, wherever it stands.
+        hWindow = FrontmostWindowOf(ids.dwAwaited);
+        if (hWindow != NULL)
+            break;
+        hWindow = FrontmostWindowOf(ids.dwInstaller);
         if (hWindow != NULL && Answers(hWindow))
             break;
         if (::GetTickCount() - dwStart >= kWaitForWindowMs)

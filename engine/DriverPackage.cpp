@@ -12,7 +12,8 @@ DriverSetupStartStep g_pfnDriverSetupStart = ::CreateProcessA;
 
 static_assert(kDriverPackageItemCount <= 32, "one bit of dwWholeItems for each item");
 
-DriverPackageResult InstallDriverPackage(const char* pszDriverFolder)
+DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,
+                                         const DriverSetupWatch* pWatch)
 {
     DriverPackageResult result = {0, FALSE, 0};
     // What a run ended in the middle of a write left there goes first.
@@ -29,7 +30,7 @@ DriverPackageResult InstallDriverPackage(const char* pszDriverFolder)
     }
     // The driver setup program acts on the files beside it: half a package is never set up.
     if (result.nWholeItems == kDriverPackageItemCount)
-        result.bSetupStarted = RunDriverSetup(pszDriverFolder);
+        result.bSetupStarted = RunDriverSetup(pszDriverFolder, pWatch);
     return result;
 }
 
@@ -143,30 +144,36 @@ static void BringProcessWindowToFront(DWORD dwProcessId)
 }
 
 // Waits, as for the one it starts, for a driver setup program that already runs from strSetup,
-// once it is in front. FALSE when none runs.
-static BOOL WaitForRunningSetup(const CString& strSetup)
+// once it is in front; pWatch is told of it as of a start. FALSE when none runs.
+static BOOL WaitForRunningSetup(const CString& strSetup, const DriverSetupWatch* pWatch)
 {
     DWORD dwProcessId = 0;
     CAutoHandle process(OpenProcessRunning(strSetup, &dwProcessId));
     if (!process.IsValid())
         return FALSE;
     BringProcessWindowToFront(dwProcessId);
+    if (pWatch != NULL && pWatch->pfnStarted != NULL)
+        pWatch->pfnStarted(pWatch->pContext, dwProcessId);
     ::WaitForSingleObject(process.m_h, INFINITE);
     return TRUE;
 }
 
-BOOL RunDriverSetup(const char* pszDriverFolder)
+BOOL RunDriverSetup(const char* pszDriverFolder, const DriverSetupWatch* pWatch)
 {
     CString strSetup = PayloadPathIn(pszDriverFolder, g_payloadTable[kDriverSetupItem]);
     if (!FitsMaxPath(strSetup))
         return FALSE;  // the command line holds the whole path or nothing
-    if (WaitForRunningSetup(strSetup))
+    if (pWatch != NULL && pWatch->pfnBeforeStart != NULL)
+        pWatch->pfnBeforeStart(pWatch->pContext);
+    if (WaitForRunningSetup(strSetup, pWatch))
         return TRUE;
     PROCESS_INFORMATION pi;
     if (!StartEmbeddedSetup(strSetup, &pi))
         return FALSE;
     CAutoHandle process(pi.hProcess);
     CAutoHandle thread(pi.hThread);
+    if (pWatch != NULL && pWatch->pfnStarted != NULL)
+        pWatch->pfnStarted(pWatch->pContext, pi.dwProcessId);
     ::WaitForSingleObject(process.m_h, INFINITE);
     return TRUE;
 }

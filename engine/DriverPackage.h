@@ -13,12 +13,24 @@ struct DriverPackageResult
     DWORD dwWholeItems;  // bit i: item i is whole in the driver folder afterwards
 };
 
+// What the caller is told of the driver setup program's start, for the user's sake: pfnBeforeStart
+// just before the program is started (it may wait, to keep input aimed at the installer from
+// reaching the program), and pfnStarted with the program's process id once it runs, before the
+// wait for its end. Either may be NULL.
+struct DriverSetupWatch
+{
+    void (*pfnBeforeStart)(void* pContext);
+    void (*pfnStarted)(void* pContext, DWORD dwProcessId);
+    void* pContext;
+};
+
 // Writes the driver package into pszDriverFolder in table order, Setup.exe last, once the
 // temporary files that an earlier run ended in the middle of a write left there are gone. An
 // item that was not written stays whole when the file already there is byte for byte that item
 // (a read-only or running file of an earlier run, or one another program holds open). Runs
-// Setup.exe only when all 21 items are whole.
-DriverPackageResult InstallDriverPackage(const char* pszDriverFolder);
+// Setup.exe only when all 21 items are whole, telling pWatch (when not NULL) of its start.
+DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,
+                                         const DriverSetupWatch* pWatch = NULL);
 
 // Starts "<driver folder>\Setup.exe" in the installer's current directory with its quoted path
 // alone as the command line, so that it receives no arguments, and waits, without a time limit,
@@ -27,8 +39,9 @@ DriverPackageResult InstallDriverPackage(const char* pszDriverFolder);
 // process has started. A path of MAX_PATH bytes or more is not started. A driver setup program
 // that already runs from that path (an earlier run ended while it waited for it) is not started
 // again: it is brought to the front and waited for in the same way. TRUE when it was started or
-// waited for.
-BOOL RunDriverSetup(const char* pszDriverFolder);
+// waited for. pWatch, when not NULL, is told of the start, or of the one found running
+// (DriverSetupWatch).
+BOOL RunDriverSetup(const char* pszDriverFolder, const DriverSetupWatch* pWatch = NULL);
 
 // The step that starts the checked Setup.exe, with CreateProcessA's signature and meaning. The
 // product keeps ::CreateProcessA here; a test puts in a step that looks at the file meanwhile.
@@ -40,4 +53,3 @@ typedef BOOL(WINAPI* DriverSetupStartStep)(LPCSTR pszApplication, LPSTR pszComma
                                            LPSTARTUPINFOA pStartupInfo,
                                            LPPROCESS_INFORMATION pProcessInfo);
 extern DriverSetupStartStep g_pfnDriverSetupStart;
-

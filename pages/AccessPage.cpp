@@ -59,7 +59,7 @@ void CAccessPage::OnIdentify()
     UpdateData(TRUE);
     if (!IsAccessCodeAccepted(m_strCode, KAVRINTO_ACCESS_CODE))
     {
-        ::MessageBoxA(m_hWnd, kCodeRejected, kCodeRejectedCaption, MB_OK);
+        AfxMessageBox(m_hWnd, kCodeRejected, kCodeRejectedCaption, MB_OK);
         m_btnNext.EnableWindow(TRUE);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "app/PageHandoff.h"
 #include "app/SetupApp.h"
+#include "app/SingleInstance.h"
 #include "engine/DriverPackage.h"
 #include "engine/InstallPaths.h"
 #include "pages/AccessPage.h"
@@ -43,9 +44,25 @@ BOOL CDriverPage::OnInitDialog()
     return TRUE;
 }
 
+// The driver setup program's window comes up where the user is clicking: it starts only once
+// the rest of a double-click aimed at "Next  >>" has come and gone. pContext: the time of the
+// input that began the step.
+static void WaitOutQuickInputBeforeSetup(void* pContext)
+{
+    AfxWaitOutQuickInput(*(const DWORD*)pContext);
+}
+
+// A second start of the installer brings the driver setup program forward while it runs.
+static void PublishDriverSetup(void*, DWORD dwProcessId)
+{
+    PublishAwaitedProgram(dwProcessId);
+}
+
 // The access page comes on screen first; it reacts once the driver setup program has ended.
 void CDriverPage::OnNext()
 {
+    // Read first: the hand-off takes messages from the queue, and the time with them.
+    DWORD dwInputTime = (DWORD)::GetMessageTime();
     HandOffToPage(this, m_pAccessPage, IDC_DRIVER_NEXT);
 
     DriverPackageResult result = {0, FALSE, 0};
@@ -57,7 +74,12 @@ void CDriverPage::OnNext()
         FillTerminatorProbe(szDriverFolder, sizeof(szDriverFolder));
         m_editDriverPath.GetWindowText(szDriverFolder, MAX_PATH);
         if (HoldsTerminatedPath(szDriverFolder))
-            result = InstallDriverPackage(szDriverFolder);
+        {
+            DriverSetupWatch watch = {WaitOutQuickInputBeforeSetup, PublishDriverSetup,
+                                      &dwInputTime};
+            result = InstallDriverPackage(szDriverFolder, &watch);
+            PublishAwaitedProgram(0);  // it has ended
+        }
     }
     InstallReport& report = GetSetupApp()->m_report;
     report.dwDriverFilesMissing = ((1u << kDriverPackageItemCount) - 1) & ~result.dwWholeItems;

@@ -118,5 +118,5 @@ void ShowMissingItems(HWND hOwner, const InstallReport& report, const char* pszI
 {
     CString strText = MissingItemsText(report, pszInstallFolder);
     if (!strText.IsEmpty())
-        ::MessageBoxA(hOwner, strText, kCaption, MB_OK | MB_ICONWARNING);
+        AfxMessageBox(hOwner, strText, kCaption, MB_OK | MB_ICONWARNING);
 }

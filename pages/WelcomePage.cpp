@@ -54,7 +54,8 @@ BEGIN_MESSAGE_MAP(CWelcomePage, CDialog)
 END_MESSAGE_MAP()
 
 CWelcomePage::CWelcomePage(CWnd* pParent)
-    : CDialog(IDD_WELCOME, pParent), m_pDriverPage(NULL), m_bBrowserOpen(FALSE)
+    : CDialog(IDD_WELCOME, pParent), m_pDriverPage(NULL), m_bBrowserOpen(FALSE),
+      m_hWndBrowser(NULL)
 {
     m_hIcon = ::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
 }
@@ -126,14 +127,20 @@ void CWelcomePage::OnExit()
 void CWelcomePage::OnBrowse()
 {
     // The browser's own loop goes on serving this page: "Browse" pressed again meanwhile would
-    // open a second browser on top of the first.
+    // open a second browser on top of the first. The one open may stand behind the page (a
+    // click on the page brings the page forward): it comes to the front instead.
     if (m_bBrowserOpen)
+    {
+        if (m_hWndBrowser != NULL)
+            ::SetForegroundWindow(m_hWndBrowser);
         return;
+    }
     char szPath[MAX_PATH];
     memset(szPath, 0, sizeof(szPath));
     m_bBrowserOpen = TRUE;
-    BrowseInstallFolder(NULL, szPath);
+    BrowseInstallFolder(NULL, szPath, &m_hWndBrowser);
     m_bBrowserOpen = FALSE;
+    m_hWndBrowser = NULL;
     if (HasHandedOffTo(m_pDriverPage))
         return;
     WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, szPath);
@@ -157,7 +164,7 @@ BOOL CWelcomePage::PrepareInstallFolders()
     {
         CString strText;
         strText.Format("%s%s", kFolderRefused, (const char*)strInstallFolder);
-        ::MessageBoxA(m_hWnd, strText, kFolderRefusedCaption, MB_OK | MB_ICONWARNING);
+        AfxMessageBox(m_hWnd, strText, kFolderRefusedCaption, MB_OK | MB_ICONWARNING);
         return FALSE;
     }
     CSetupApp* pApp = GetSetupApp();
@@ -168,7 +175,7 @@ BOOL CWelcomePage::PrepareInstallFolders()
 }
 
 // The browser on this thread, whose COM is in a single-threaded apartment.
-static int BrowseOnThisThread(HWND hwndOwner, char* pszPath)
+static int BrowseOnThisThread(HWND hwndOwner, char* pszPath, HWND* phBrowser)
 {
     CAutoTaskMem<ITEMIDLIST> pidlRoot;
     if (FAILED(::SHGetSpecialFolderLocation(hwndOwner, CSIDL_DRIVES, &pidlRoot.m_p)))
@@ -181,7 +188,7 @@ static int BrowseOnThisThread(HWND hwndOwner, char* pszPath)
     bi.lpszTitle = kBrowseTitle;
     bi.ulFlags = kBrowseFlags;
     bi.lpfn = BrowseFolderCallback;
-    bi.lParam = 0;
+    bi.lParam = (LPARAM)phBrowser;
 
     CAutoTaskMem<ITEMIDLIST> pidlChosen(::SHBrowseForFolderA(&bi));
     if (pidlChosen.m_p == NULL)
@@ -197,6 +204,7 @@ struct CBrowseRequest
 {
     HWND hwndOwner;
     char* pszPath;
+    HWND* phBrowser;
     int nResult;
 };
 
@@ -204,16 +212,17 @@ static DWORD WINAPI BrowseThreadMain(void* pParam)
 {
     CBrowseRequest* pRequest = static_cast<CBrowseRequest*>(pParam);
     CScopedComInit com;
-    pRequest->nResult = BrowseOnThisThread(pRequest->hwndOwner, pRequest->pszPath);
+    pRequest->nResult =
+        BrowseOnThisThread(pRequest->hwndOwner, pRequest->pszPath, pRequest->phBrowser);
     return 0;
 }
 
 // The browser on a thread of its own, for a caller in the multithreaded apartment, where the
 // browser of the new dialog style fails. Meanwhile this thread's windows go on answering, as they
 // do inside the browser's own message loop.
-static int BrowseOnThreadOfItsOwn(HWND hwndOwner, char* pszPath)
+static int BrowseOnThreadOfItsOwn(HWND hwndOwner, char* pszPath, HWND* phBrowser)
 {
-    CBrowseRequest request = {hwndOwner, pszPath, 0};
+    CBrowseRequest request = {hwndOwner, pszPath, phBrowser, 0};
     CAutoHandle thread(::CreateThread(NULL, 0, BrowseThreadMain, &request, 0, NULL));
     if (!thread.IsValid())
         return 0;
@@ -240,13 +249,13 @@ static int BrowseOnThreadOfItsOwn(HWND hwndOwner, char* pszPath)
     return request.nResult;
 }
 
-int BrowseInstallFolder(HWND hwndOwner, char* pszPath)
+int BrowseInstallFolder(HWND hwndOwner, char* pszPath, HWND* phBrowser)
 {
     // The browser needs COM in a single-threaded apartment, initialised for the time it is open.
     CScopedComInit com;
     if (com.Result() == RPC_E_CHANGED_MODE)
-        return BrowseOnThreadOfItsOwn(hwndOwner, pszPath);
-    return BrowseOnThisThread(hwndOwner, pszPath);
+        return BrowseOnThreadOfItsOwn(hwndOwner, pszPath, phBrowser);
+    return BrowseOnThisThread(hwndOwner, pszPath, phBrowser);
 }
 
 // Where the browser goes: (700, 500) when the whole browser fits there in the work area of the
@@ -274,11 +283,12 @@ static POINT BrowserPlace(HWND hwnd)
 int CALLBACK BrowseFolderCallback(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lpData)
 {
     (void)lParam;
-    (void)lpData;
     switch (uMsg)
     {
     case BFFM_INITIALIZED:
     {
+        if (lpData != 0)
+            *(HWND*)lpData = hwnd;
         ::SetWindowTextA(hwnd, kBrowseCaption);
         POINT place = BrowserPlace(hwnd);
         ::SetWindowPos(hwnd, NULL, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -289,7 +299,7 @@ int CALLBACK BrowseFolderCallback(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lp
         ::SendMessageA(hwnd, BFFM_ENABLEOK, 0, 1);
         return 0;
     case BFFM_VALIDATEFAILEDA:
-        ::MessageBoxA(hwnd, kNoSuchFolder, kWarningCaption, MB_OK);
+        AfxMessageBox(hwnd, kNoSuchFolder, kWarningCaption, MB_OK);
         return 1;  // keeps the browser open
     }
     return 0;

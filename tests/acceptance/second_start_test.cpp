@@ -1,6 +1,7 @@
 // The installer started a second time while it runs, as by a second double-click on its icon:
-// the second one brings the running installer's page to the front and ends with exit code 0,
-// leaving no file, no registry value and no window; the first runs on to a whole installation.
+// the second one brings the running installer's page to the front (while it waits for the driver
+// setup program, that program's window) and ends with exit code 0, leaving no file, no registry
+// value and no window; the first runs on to a whole installation.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,7 +48,8 @@ enum EStage
     kOnWelcomePage,
     kOnMinimisedWelcomePage,  // as from its taskbar button
     kOnAccessPage,            // the driver setup program has run and ended
-    kWaitingForDriverSetup    // the access page waits for the driver setup program's "Close"
+    kWaitingForDriverSetup,   // the access page waits for the driver setup program's "Close"
+    kDriverSetupBehind        // the same, another program's window in front of it
 };
 
 struct CStageRow
@@ -62,8 +64,9 @@ const CStageRow kStageRows[] = {
     // Its pages are owned windows of the hidden welcome page by then.
     {"OnAccessPage", kOnAccessPage},
     // The page does not answer then; the driver setup program's window is the one to keep in
-    // front.
+    // front, or to bring there.
     {"WaitingForDriverSetup", kWaitingForDriverSetup},
+    {"WaitingForDriverSetupBehindAnotherProgram", kDriverSetupBehind},
 };
 
 HWND VisibleStandInWindow()
@@ -76,6 +79,10 @@ class SecondStartTest : public InstallerTest, public ::testing::WithParamInterfa
 {
 protected:
     EStage Stage() const { return GetParam().eStage; }
+    bool WaitsForDriverSetup() const
+    {
+        return Stage() == kWaitingForDriverSetup || Stage() == kDriverSetupBehind;
+    }
     std::string StandInLog() const { return std::string(kScratchFolder) + "\\standin.log"; }
 
     // The first installer on the row's page once that page waits for the user, or for the
@@ -83,7 +90,7 @@ protected:
     HWND StartFirstInstaller()
     {
         std::vector<std::string> environment(1, "KAVRINTO_STANDIN_LOG=" + StandInLog());
-        if (Stage() != kWaitingForDriverSetup)
+        if (!WaitsForDriverSetup())
             environment.push_back("KAVRINTO_STANDIN_EXIT=auto");
         HWND hWelcome = StartAtWelcome(environment, kVisible);
         if (hWelcome == NULL)
@@ -93,7 +100,7 @@ protected:
             ::ShowWindow(hWelcome, SW_MINIMIZE);
             EXPECT_TRUE(WaitUntil([&] { return ::IsIconic(hWelcome) != 0; }));
         }
-        if (Stage() != kOnAccessPage && Stage() != kWaitingForDriverSetup)
+        if (Stage() != kOnAccessPage && !WaitsForDriverSetup())
             return hWelcome;
         HWND hDriver = WalkToDriverPage(hWelcome);
         return Stage() == kOnAccessPage ? AccessPageAfterDriverSetup(hDriver)
@@ -123,15 +130,18 @@ TEST_P(SecondStartTest, BringsTheRunningInstallerForwardAndLeavesNothing)
 {
     HWND hPage = StartFirstInstaller();
     ASSERT_TRUE(hPage != NULL);
-    // What is in front before the second start: the driver setup program's window, or one of
-    // the test's own with the installer behind it.
-    CWindowInFront inFront(Stage() != kWaitingForDriverSetup);
-    HWND hInFront = inFront.m_hWnd;
-    if (Stage() == kWaitingForDriverSetup)
+    HWND hStandIn = NULL;
+    if (WaitsForDriverSetup())
     {
-        ASSERT_TRUE(WaitUntil([&] { return (hInFront = VisibleStandInWindow()) != NULL; }))
+        ASSERT_TRUE(WaitUntil([&] { return (hStandIn = VisibleStandInWindow()) != NULL; }))
             << "the driver setup program's window did not come";
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == hStandIn; }))
+            << "the driver setup program's window did not come to the front";
     }
+    // What is in front before the second start: the driver setup program's window, or one of
+    // the test's own with the installer (and the driver setup program) behind it.
+    CWindowInFront inFront(Stage() != kWaitingForDriverSetup);
+    HWND hInFront = Stage() == kWaitingForDriverSetup ? hStandIn : inFront.m_hWnd;
     ASSERT_TRUE(hInFront != NULL);
     ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == hInFront; }))
         << "the window in front did not come to the front";
@@ -154,10 +164,10 @@ TEST_P(SecondStartTest, BringsTheRunningInstallerForwardAndLeavesNothing)
     EXPECT_EQ(dwExitCode, 0u);
     EXPECT_EQ(shown.size(), 0u) << "the second installer showed a window";
 
-    if (Stage() == kWaitingForDriverSetup)
+    if (WaitsForDriverSetup())
     {
-        EXPECT_EQ(::GetForegroundWindow(), hInFront)
-            << "the driver setup program's window is not in front any more";
+        EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == hStandIn; }))
+            << "the driver setup program's window is not in front";
     }
     else
     {
@@ -178,9 +188,9 @@ TEST_P(SecondStartTest, BringsTheRunningInstallerForwardAndLeavesNothing)
 
     // The first one runs on: the service-centre installation into the default folder.
     HWND hAccess = NULL;
-    if (Stage() == kWaitingForDriverSetup)
+    if (WaitsForDriverSetup())
     {
-        ASSERT_TRUE(ClickButton(hInFront, IDOK));
+        ASSERT_TRUE(ClickButton(hStandIn, IDOK));
         ASSERT_TRUE(DriverSetupEnded());
         ASSERT_TRUE(WaitUntilReady(hPage));
         hAccess = hPage;

@@ -18,7 +18,8 @@ namespace {
 enum ETarget
 {
     kPage,   // the window the rule is for
-    kChild,  // a control inside it
+    kChild,  // a control inside it: its "Next" button
+    kField,  // its edit field
     kOther,  // another top-level window
 };
 
@@ -87,8 +88,50 @@ const CInputRow kInputRows[] = {
      {{WM_LBUTTONDOWN, kChild, 6, 0, 0, 0, true, true},
       {WM_LBUTTONDOWN, kChild, 12, 0, 0, 0, true, true},
       {WM_LBUTTONDOWN, kChild, 18, 0, 0, 0, true, true},
-      {WM_LBUTTONDOWN, kChild, 28, -1, 0, 0, true, true},
-      {WM_LBUTTONDOWN, kChild, 38, 0, 0, 0, true, false}}},
+      {WM_LBUTTONUP, kChild, 18, 10, 0, 0, true, true}}},
+    // However long a quick series goes on: nothing later than twice the double-click time after
+    // the window came is discarded, so an impatient user gets through.
+    {"SeriesEndsAtTwiceTheDoubleClickTime",
+     {{WM_LBUTTONDOWN, kChild, 4, 0, 0, 0, true, true},
+      {WM_LBUTTONDOWN, kChild, 8, 0, 0, 0, true, true},
+      {WM_LBUTTONDOWN, kChild, 12, 0, 0, 0, true, true},
+      {WM_LBUTTONDOWN, kChild, 16, 0, 0, 0, true, true},
+      {WM_LBUTTONDOWN, kChild, 20, -1, 0, 0, true, true},
+      {WM_LBUTTONDOWN, kChild, 20, 0, 0, 0, true, false},
+      {WM_KEYDOWN, kChild, 21, 0, VK_SPACE, kFresh, true, false}}},
+    // Typing chooses nothing: characters, Backspace, Delete, the arrows, Home and End reach an
+    // edit field at once, and prolong nothing.
+    {"TypingIntoAnEditFieldPasses",
+     {{WM_KEYDOWN, kField, 0, 10, '6', kFresh, true, false},
+      {WM_CHAR, kField, 0, 10, '6', kFresh, true, false},
+      {WM_KEYUP, kField, 0, 20, '6', kRelease, true, false},
+      {WM_KEYDOWN, kField, 1, 0, VK_BACK, kFresh, true, false},
+      {WM_CHAR, kField, 1, 0, '\b', kFresh, true, false},
+      {WM_KEYDOWN, kField, 2, 0, VK_SPACE, kFresh, true, false},
+      {WM_LBUTTONDOWN, kChild, 10, 0, 0, 0, true, false}}},
+    {"EditingKeysInAnEditFieldPass",
+     {{WM_KEYDOWN, kField, 1, 0, VK_DELETE, kFresh, true, false},
+      {WM_KEYDOWN, kField, 1, 0, VK_LEFT, kFresh, true, false},
+      {WM_KEYDOWN, kField, 1, 0, VK_RIGHT, kRepeat, true, false},
+      {WM_KEYDOWN, kField, 1, 0, VK_HOME, kFresh, true, false},
+      {WM_KEYUP, kField, 1, 0, VK_END, kRelease, true, false},
+      {WM_KEYDOWN, kField, 1, 0, VK_SHIFT, kFresh, true, false},
+      {WM_KEYDOWN, kField, 1, 0, VK_NUMPAD6, kFresh, true, false}}},
+    // What can press a button or choose stays early input in a field too: Enter (the default
+    // button), Esc, Tab, Alt with a mnemonic, a click.
+    {"ChoosingInAnEditFieldIsDiscarded",
+     {{WM_KEYDOWN, kField, 1, 0, VK_RETURN, kFresh, true, true},
+      {WM_CHAR, kField, 1, 0, '\r', kFresh, true, true},
+      {WM_KEYDOWN, kField, 1, 0, VK_ESCAPE, kFresh, true, true},
+      {WM_KEYDOWN, kField, 1, 0, VK_TAB, kFresh, true, true},
+      {WM_SYSKEYDOWN, kField, 1, 0, 'N', kAltFresh, true, true},
+      {WM_SYSCHAR, kField, 1, 0, 'n', kAltFresh, true, true},
+      {WM_LBUTTONDOWN, kField, 1, 0, 0, 0, true, true}}},
+    // Space on a button presses it; typed into a field, it is a character.
+    {"SpaceOnAButtonIsDiscarded",
+     {{WM_KEYDOWN, kChild, 1, 0, VK_SPACE, kFresh, true, true},
+      {WM_CHAR, kChild, 1, 0, ' ', kFresh, true, true},
+      {WM_KEYUP, kChild, 1, 0, VK_SPACE, kRelease, true, true}}},
     {"LookingWithoutTakingProlongsNothing",
      {{WM_LBUTTONDOWN, kChild, 6, 0, 0, 0, false, true},
       {WM_LBUTTONDOWN, kChild, 12, 0, 0, 0, true, false}}},
@@ -152,6 +195,8 @@ protected:
             return m_page.m_hWnd;
         case kChild:
             return ::GetDlgItem(m_page.m_hWnd, IDC_AFX_NEXT);
+        case kField:
+            return ::GetDlgItem(m_page.m_hWnd, IDC_AFX_FIELD);
         case kOther:
             return m_other.m_hWnd;
         }
@@ -229,8 +274,9 @@ std::string FieldText(HWND hDialog)
 
 }  // namespace
 
-// Through the thread's own message retrieval: a posted character is input and is discarded while
-// the rule holds, and taken once its time is over; sent messages are not input.
+// Through the thread's own message retrieval: a posted key on a button is input and is discarded
+// while the rule holds, a character typed into a field is taken all the same, and sent messages
+// are not input.
 TEST_F(EarlyInputRuleTest, RetrievedInputDoesNothingAndSentMessagesPass)
 {
     HWND hField = ::GetDlgItem(m_page.m_hWnd, IDC_AFX_FIELD);
@@ -243,7 +289,7 @@ TEST_F(EarlyInputRuleTest, RetrievedInputDoesNothingAndSentMessagesPass)
     ASSERT_TRUE(::PostMessageA(hNext, WM_KEYDOWN, VK_SPACE, kFresh));
     ASSERT_TRUE(::PostMessageA(hNext, WM_KEYUP, VK_SPACE, kRelease));
     HandleWaitingMessages();
-    EXPECT_EQ(FieldText(m_page.m_hWnd), "");
+    EXPECT_EQ(FieldText(m_page.m_hWnd), "x");
     EXPECT_EQ(m_page.m_nClicks, 0);
     // The other window of the thread takes its input.
     ASSERT_TRUE(::PostMessageA(::GetDlgItem(m_other.m_hWnd, IDC_AFX_FIELD), WM_CHAR, 'o', 1));
@@ -252,14 +298,14 @@ TEST_F(EarlyInputRuleTest, RetrievedInputDoesNothingAndSentMessagesPass)
 
     ::SendMessageA(hField, WM_CHAR, 's', 1);
     ::SendMessageA(hNext, BM_CLICK, 0, 0);
-    EXPECT_EQ(FieldText(m_page.m_hWnd), "s");
+    EXPECT_EQ(FieldText(m_page.m_hWnd), "xs");
     EXPECT_EQ(m_page.m_nClicks, 1);
 
     // The quiet time ended a minute ago.
     AfxDiscardEarlyInput(m_page.m_hWnd, ::GetTickCount() - 60000);
     ASSERT_TRUE(::PostMessageA(hField, WM_CHAR, 'y', 1));
     HandleWaitingMessages();
-    EXPECT_EQ(FieldText(m_page.m_hWnd), "sy");
+    EXPECT_EQ(FieldText(m_page.m_hWnd), "xsy");
 }
 
 // What the held-key rule relies on: a key pressed again without being released, as the keyboard's

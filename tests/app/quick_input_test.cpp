@@ -2,10 +2,17 @@
 // buttons stand in the same place on their pages, so the second click of a double-click, the
 // clicks of a triple-click and a held Enter would otherwise reach the next page's button, and
 // choose for the user. A page that has just come on screen takes no click and no key for the
-// double-click time; a deliberate click after that works. Each row starts the installer afresh
-// in a clean sandbox, walks to its page, gives its input and then looks at the page on screen,
-// the mode stored and how often the driver setup program started; the access page must still
-// take a typed code afterwards. One more test presses "Browse" while its browser is open.
+// double-click time; a deliberate click after that works, and so does any click later than twice
+// the double-click time, however long a quick series goes on. Each row starts the installer
+// afresh in a clean sandbox, walks to its page, gives its input and then looks at the page on
+// screen, the mode stored and how often the driver setup program started; the access page must
+// still take a typed code afterwards.
+// The same rule for what else comes up under the user's hands: the three message boxes
+// (refusal, rejection, report), which quick or held keys must not close unseen, and the driver
+// setup program, which starts only once a double-click on "Next  >>" has come and gone. Typing
+// into the code field is taken at once. The keyboard alone still walks to an installation, and
+// "Browse" with its browser open behind the page brings the browser forward.
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,6 +41,8 @@ enum EInput
     kClicks,           // nClicks real clicks, intervalMs apart, on the forward button
     kEnterHeld,        // Enter held down on the focused forward button, with its auto-repeat
     kDeliberateClick,  // one click on it; then, once the next page takes input, one on that
+    kSlowClicks,       // clicks intervalMs apart from 300 ms after the page came, until it hands
+                       // over (or well past twice the double-click time)
 };
 
 // The driver step behind the driver page's "Next  >>": short either way.
@@ -91,6 +100,14 @@ const CQuickInputRow kQuickInputRows[] = {
     // The completion page's "Exit" ends the run.
     {"AccessThenExitDeliberately", kOnAccess, kDeliberateClick, 0, 0, kStandInEndsAtOnce, NULL, "0",
      1},
+    // Each click comes within the double-click time of the one before: a series begun on the
+    // page before would be discarded whole, but not past twice the double-click time.
+    {"DriverClicksEvery400ms", kOnDriver, kSlowClicks, 0, 400, kStandInEndsAtOnce, kAccessCaption,
+     NULL, 1},
+    {"AccessClicksEvery400ms", kOnAccess, kSlowClicks, 0, 400, kStandInEndsAtOnce,
+     kServiceDoneCaption, "0", 1},
+    {"AccessClicksEvery600ms", kOnAccess, kSlowClicks, 0, 600, kStandInEndsAtOnce,
+     kServiceDoneCaption, "0", 1},
 };
 
 #undef CLICK_ROWS
@@ -142,7 +159,8 @@ DWORD DeliberateDelayMs()
 class QuickInputTest : public ChainTest, public ::testing::WithParamInterface<CQuickInputRow>
 {
 protected:
-    // The row's page, reached deliberately and taking input.
+    // The row's page, reached deliberately and taking input; for slow clicks only back in its
+    // loop, when they begin: m_dwPageReady.
     HWND WalkToRowsPage()
     {
         HWND hWelcome = StartAtWelcome();
@@ -150,13 +168,36 @@ protected:
             return hWelcome;
         HWND hDriver = WalkToDriverPage(hWelcome);
         HWND hPage = GetParam().ePage == kOnDriver ? hDriver : WalkToAccessPage(hDriver);
-        if (hPage != NULL && !WaitUntilTakesInput(hPage))
+        if (hPage == NULL)
+            return NULL;
+        bool bTakesInput = GetParam().eInput == kSlowClicks ? WaitUntilReady(hPage)
+                                                            : WaitUntilTakesInput(hPage);
+        m_dwPageReady = ::GetTickCount();
+        if (!bTakesInput)
         {
             ADD_FAILURE() << "the page does not come to take input";
             return NULL;
         }
         return hPage;
     }
+
+    // Clicks on hButton from 300 ms after the page was seen ready, intervalMs apart, for as long
+    // as hPage is on screen, but no longer than past twice the double-click time by two clicks.
+    void ClickUntilHandedOver(HWND hPage, HWND hButton, DWORD intervalMs)
+    {
+        RECT rect = WindowRect(hButton);
+        POINT middle = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        const DWORD lastMs = 300 + 2 * ::GetDoubleClickTime() + 2 * intervalMs;
+        for (DWORD at = 300; at <= lastMs; at += intervalMs)
+        {
+            WaitForClock(m_dwPageReady, at);
+            if (!::IsWindowVisible(hPage))
+                return;
+            ASSERT_TRUE(RealClickAt(middle));
+        }
+    }
+
+    DWORD m_dwPageReady = 0;
 
     // The row's input on the forward button of hPage.
     void GiveInput(HWND hPage)
@@ -172,6 +213,9 @@ protected:
             // Held for three double-click times, repeated thirty times a second.
             ASSERT_TRUE(FocusControl(hPage, ForwardButton(row.ePage)));
             ASSERT_TRUE(RealKeyHeld(VK_RETURN, 3 * ::GetDoubleClickTime(), 33));
+            break;
+        case kSlowClicks:
+            ASSERT_NO_FATAL_FAILURE(ClickUntilHandedOver(hPage, hButton, row.intervalMs));
             break;
         case kDeliberateClick:
         {
@@ -297,6 +341,333 @@ TEST_P(QuickInputTest, ChoosesNothingForTheUser)
 INSTANTIATE_TEST_SUITE_P(AtTheHandOffs, QuickInputTest, ::testing::ValuesIn(kQuickInputRows),
                          harness::CaseName());
 
+namespace {
+
+// The installer's three message boxes, each right after a key on a focused button.
+enum EBox
+{
+    kRefusalBox,    // the welcome page's "Next  >>" with a folder that cannot be made
+    kRejectionBox,  // the access page's "Identify && Next >>" with a wrong code
+    kReportBox,     // the same with the right code, when an earlier read-only KAVRINTO.exe
+                    // differs: the report of what the run could not do
+};
+
+enum EBoxInput
+{
+    kKeyTwice,  // key pressed twice, intervalMs apart
+    kKeyHeld,   // key held for three double-click times, repeated thirty times a second
+};
+
+struct CBoxRow
+{
+    const char* pszName;
+    EBox eBox;
+    EBoxInput eInput;
+    WORD vk;
+    DWORD intervalMs;
+};
+
+const CBoxRow kBoxRows[] = {
+    {"ReportEnterTwice120ms", kReportBox, kKeyTwice, VK_RETURN, 120},
+    {"ReportSpaceTwice150ms", kReportBox, kKeyTwice, VK_SPACE, 150},
+    {"ReportEnterHeld", kReportBox, kKeyHeld, VK_RETURN, 0},
+    {"RefusalEnterHeld", kRefusalBox, kKeyHeld, VK_RETURN, 0},
+    {"RefusalEnterTwice120ms", kRefusalBox, kKeyTwice, VK_RETURN, 120},
+    {"RejectionEnterTwice120ms", kRejectionBox, kKeyTwice, VK_RETURN, 120},
+    {"RejectionEnterHeld", kRejectionBox, kKeyHeld, VK_RETURN, 0},
+};
+
+void PrintTo(const CBoxRow& row, std::ostream* pOut)
+{
+    *pOut << row.pszName;
+}
+
+const char kRefusedFolder[] = "D:\\A<B";
+const char kWrongCode[] = "1234";
+const char kEarlierProgram[] = "an earlier KAVRINTO.exe";
+const char kCodeRejectedText[] = "Passwd is not correct.. Retry to enter the passwd";
+
+}  // namespace
+
+class BoxQuickInputTest : public ChainTest, public ::testing::WithParamInterface<CBoxRow>
+{
+protected:
+    // The page whose focused button brings the row's box, ready for real keys: the folder or
+    // the code typed, the button focused.
+    HWND PrepareRowsPage()
+    {
+        const CBoxRow& row = GetParam();
+        if (row.eBox == kRefusalBox)
+        {
+            HWND hWelcome = StartAtWelcome();
+            if (hWelcome == NULL || !TypeWelcomeFolder(hWelcome, kRefusedFolder) ||
+                !PrepareForRealKeys(hWelcome) || !FocusControl(hWelcome, kWelcomeNext))
+                return NULL;
+            return hWelcome;
+        }
+        if (row.eBox == kReportBox)
+        {
+            EXPECT_TRUE(MakeFolders(kDefaultFolder));
+            EXPECT_TRUE(WriteFileBytes(kDefaultProgramPath, kEarlierProgram));
+            EXPECT_TRUE(::SetFileAttributesA(kDefaultProgramPath, FILE_ATTRIBUTE_READONLY));
+        }
+        HWND hAccess = ReachAccessPage();
+        if (hAccess == NULL || !PrepareForRealKeys(hAccess) ||
+            !TypeCode(hAccess, row.eBox == kReportBox ? AccessCode() : kWrongCode) ||
+            !FocusControl(hAccess, kAccessIdentify))
+            return NULL;
+        return hAccess;
+    }
+
+    // The row's keys; the box that the first press brought, when it came while the key was held.
+    void GiveKeys(HWND hPage, HWND* phFirstBox)
+    {
+        const CBoxRow& row = GetParam();
+        if (row.eInput == kKeyTwice)
+        {
+            ASSERT_TRUE(RealKeyPresses(row.vk, 2, row.intervalMs));
+            return;
+        }
+        ASSERT_TRUE(RealKeyHeld(row.vk, 3 * ::GetDoubleClickTime(), 33,
+                                [&] { *phFirstBox = WaitForMessageBoxOwnedBy(hPage); }));
+        ASSERT_TRUE(*phFirstBox != NULL) << "no box came while the key was held";
+    }
+
+    void ExpectRowsBox(HWND hBox)
+    {
+        CMessageBoxView box = ReadMessageBox(hBox);
+        switch (GetParam().eBox)
+        {
+        case kRefusalBox:
+            EXPECT_EQ(box.texts, std::vector<std::string>(1, FolderRefusedText(kRefusedFolder)));
+            break;
+        case kRejectionBox:
+            EXPECT_EQ(box.texts, std::vector<std::string>(1, kCodeRejectedText));
+            break;
+        case kReportBox:
+        {
+            std::vector<std::string> lines;
+            lines.push_back(kProgramLine);
+            lines.push_back(kShortcutLine);
+            EXPECT_EQ(box.texts, std::vector<std::string>(1, MissingItemsText(lines)));
+            break;
+        }
+        }
+        EXPECT_EQ(box.buttons, std::vector<int>(1, IDOK));
+    }
+
+    // What the run shows and wrote once the box was closed deliberately.
+    void ExpectAfterTheBox(HWND hPage)
+    {
+        const CBoxRow& row = GetParam();
+        if (row.eBox == kReportBox)
+        {
+            HWND hDone =
+                WaitForVisibleWindow(m_installer.Id(), kDeveloperDoneCaption, kInstallWaitMs);
+            ASSERT_TRUE(hDone != NULL) << "the developer completion page did not come";
+            EXPECT_EQ(ReadSetting(kModeValue).strData, StoredText("1"));
+            EXPECT_EQ(FileBytes(kDefaultProgramPath), kEarlierProgram);
+            EXPECT_FALSE(PathExists(DesktopShortcutPath()));
+            return;
+        }
+        // The page waits again: one box was all, and nothing was stored.
+        ASSERT_TRUE(WaitUntilReady(hPage));
+        EXPECT_EQ(VisibleTopWindows(m_installer.Id()), std::vector<HWND>(1, hPage));
+        EXPECT_TRUE(WaitForMessageBoxOwnedBy(hPage, 0) == NULL) << "a second box came";
+        EXPECT_FALSE(ReadSetting(kModeValue).bExists);
+        if (row.eBox == kRefusalBox)
+        {
+            EXPECT_EQ(ControlText(hPage, kWelcomeFolder), kRefusedFolder);
+            EXPECT_FALSE(ReadSetting("FilePath").bExists);
+        }
+        else
+        {
+            EXPECT_EQ(ControlText(hPage, kAccessCodeField), kWrongCode);
+            EXPECT_TRUE(IsControlEnabled(hPage, kAccessNext));
+        }
+    }
+};
+
+// Quick or held keys after the one that brought the box do not close it: it stays, read by
+// nobody yet, until a deliberate click 600 ms after it came, which closes it.
+TEST_P(BoxQuickInputTest, BoxStaysUntilADeliberateClick)
+{
+    HWND hPage = PrepareRowsPage();
+    ASSERT_TRUE(hPage != NULL);
+    HWND hFirstBox = NULL;
+    ASSERT_NO_FATAL_FAILURE(GiveKeys(hPage, &hFirstBox));
+
+    HWND hBox = WaitForMessageBoxOwnedBy(hPage, kInstallWaitMs);
+    ASSERT_TRUE(hBox != NULL) << "no box came";
+    // The box came by now, and the last key was given; the deliberate click comes after both.
+    DWORD dwQuietFrom = ::GetTickCount();
+    ASSERT_TRUE(FlushQueuedInput(hBox));
+    ASSERT_TRUE(::IsWindow(hBox) && ::IsWindowVisible(hBox)) << "the box closed unseen";
+    if (hFirstBox != NULL)
+    {
+        EXPECT_EQ(hBox, hFirstBox) << "the held key closed the first box and brought another";
+    }
+    ExpectRowsBox(hBox);
+    std::vector<HWND> visible = VisibleTopWindows(m_installer.Id());
+    EXPECT_EQ(visible.size(), 2u) << "another window beside the page and its box";
+    EXPECT_TRUE(std::find(visible.begin(), visible.end(), hPage) != visible.end())
+        << "the page has gone";
+    EXPECT_TRUE(FindTopWindow(m_installer.Id(), kDeveloperDoneCaption) == NULL ||
+                !::IsWindowVisible(FindTopWindow(m_installer.Id(), kDeveloperDoneCaption)))
+        << "the run went on behind the box";
+
+    WaitForClock(dwQuietFrom, ::GetDoubleClickTime() + 100);
+    ASSERT_TRUE(RealClicks(Control(hBox, IDOK), 1));
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hBox); })) << "a deliberate click was lost";
+    ExpectAfterTheBox(hPage);
+}
+
+INSTANTIATE_TEST_SUITE_P(MessageBoxes, BoxQuickInputTest, ::testing::ValuesIn(kBoxRows),
+                         harness::CaseName());
+
+namespace {
+
+// A double-click or double Space on the driver page's "Next  >>", the driver setup program
+// showing its window, which comes up under the pointer.
+struct CSetupStartRow
+{
+    const char* pszName;
+    bool bClicks;  // real clicks on "Next  >>"; else Space with "Next  >>" focused
+    DWORD intervalMs;
+};
+
+const CSetupStartRow kSetupStartRows[] = {
+    {"DoubleClick150ms", true, 150},
+    {"DoubleClick400ms", true, 400},
+    {"DoubleSpace150ms", false, 150},
+};
+
+void PrintTo(const CSetupStartRow& row, std::ostream* pOut)
+{
+    *pOut << row.pszName;
+}
+
+ULONGLONG SystemTimeNow()
+{
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    return ((ULONGLONG)now.dwHighDateTime << 32) | now.dwLowDateTime;
+}
+
+HWND VisibleStandInWindow()
+{
+    HWND hStandIn = ::FindWindowA(NULL, kStandInCaption);
+    return hStandIn != NULL && ::IsWindowVisible(hStandIn) ? hStandIn : NULL;
+}
+
+}  // namespace
+
+class SetupStartQuickInputTest : public ChainTest,
+                                 public ::testing::WithParamInterface<CSetupStartRow>
+{
+};
+
+// The rest of the double-click never reaches the driver setup program: it starts no sooner than
+// the double-click time after the first click, and its window stays until the user closes it.
+// Then the code typed at once, 150 ms a key from 200 ms after the access page became usable, is
+// taken whole.
+TEST_P(SetupStartQuickInputTest, DriverSetupProgramGetsNoneOfIt)
+{
+    const CSetupStartRow& row = GetParam();
+    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment(NULL));
+    ASSERT_TRUE(hDriver != NULL);
+    ASSERT_TRUE(PrepareForRealKeys(hDriver));
+    ULONGLONG nFirstInput = SystemTimeNow();
+    if (row.bClicks)
+    {
+        ASSERT_TRUE(RealClickSeries(Control(hDriver, kDriverNext), 2, row.intervalMs));
+    }
+    else
+    {
+        ASSERT_TRUE(FocusControl(hDriver, kDriverNext));
+        nFirstInput = SystemTimeNow();
+        ASSERT_TRUE(RealKeyPresses(VK_SPACE, 2, row.intervalMs));
+    }
+
+    HWND hStandIn = NULL;
+    ASSERT_TRUE(WaitUntil([&] { return (hStandIn = VisibleStandInWindow()) != NULL; },
+                          kInstallWaitMs))
+        << "the driver setup program's window did not come";
+    ASSERT_TRUE(WaitUntilReady(hStandIn));
+    EXPECT_TRUE(::IsWindowVisible(hStandIn)) << "the quick input closed the driver setup program";
+    std::vector<CStandInStart> starts = ReadStandInStarts();
+    ASSERT_EQ(starts.size(), 1u);
+    // FILETIME counts 100 ns; the slack covers the clocks' granularity.
+    const LONGLONG nSlackMs = 30;
+    EXPECT_GE((LONGLONG)(starts[0].nStartTime - nFirstInput) / 10000,
+              (LONGLONG)::GetDoubleClickTime() - nSlackMs)
+        << "the driver setup program started within the double-click time";
+    HWND hAccess = FindTopWindow(m_installer.Id(), kAccessCaption);
+    ASSERT_TRUE(hAccess != NULL && ::IsWindowVisible(hAccess));
+
+    // The user closes it, and types the code at once.
+    ASSERT_TRUE(ClickButton(hStandIn, IDOK));
+    ASSERT_TRUE(WaitUntilReady(hAccess));
+    DWORD dwReady = ::GetTickCount();
+    ASSERT_TRUE(WaitUntilForeground(hAccess)) << "the access page is not in front";
+    ASSERT_EQ(FocusedControlId(hAccess), kAccessCodeField);
+    WaitForClock(dwReady, 200);
+    ASSERT_TRUE(RealKeysPaced(AccessCode(), 150)) << "the code needs keys with Shift";
+    ASSERT_TRUE(FlushQueuedInput(hAccess));
+    EXPECT_EQ(ControlText(hAccess, kAccessCodeField), AccessCode());
+    ASSERT_TRUE(ClickButton(hAccess, DeveloperRoute().nButton));
+    HWND hDone =
+        WaitForVisibleWindow(m_installer.Id(), DeveloperRoute().pszCaption, kInstallWaitMs);
+    ASSERT_TRUE(hDone != NULL) << "the developer completion page did not come";
+    EXPECT_EQ(ReadSetting(kModeValue).strData, StoredText("1"));
+    EXPECT_EQ(ReadStandInStarts().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(DriverPageNext, SetupStartQuickInputTest,
+                         ::testing::ValuesIn(kSetupStartRows), harness::CaseName());
+
+class KeyboardWalkTest : public ChainTest
+{
+};
+
+// The keyboard alone, as a user gives it page by page, still installs: Enter on each forward
+// button, the code typed, Space on "Exit".
+TEST_F(KeyboardWalkTest, InstallsForTheDeveloper)
+{
+    HWND hWelcome = StartAtWelcome();
+    ASSERT_TRUE(hWelcome != NULL);
+    ASSERT_TRUE(PrepareForRealKeys(hWelcome));
+    ASSERT_TRUE(TabTo(hWelcome, kWelcomeNext));
+    ASSERT_TRUE(RealKey(VK_RETURN));
+    HWND hDriver = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
+    ASSERT_TRUE(hDriver != NULL) << "Enter did not lead to the driver page";
+
+    ASSERT_TRUE(PrepareForRealKeys(hDriver));
+    ASSERT_TRUE(TabTo(hDriver, kDriverNext));
+    ASSERT_TRUE(RealKey(VK_RETURN));
+    HWND hAccess = WaitForVisibleWindow(m_installer.Id(), kAccessCaption);
+    ASSERT_TRUE(hAccess != NULL) << "Enter did not lead to the access page";
+
+    ASSERT_TRUE(PrepareForRealKeys(hAccess));
+    ASSERT_TRUE(TypeCodeByKeys(hAccess, AccessCode()));
+    ASSERT_TRUE(TabTo(hAccess, kAccessIdentify));
+    ASSERT_TRUE(RealKey(VK_RETURN));
+    HWND hDone = WaitForVisibleWindow(m_installer.Id(), kDeveloperDoneCaption, kInstallWaitMs);
+    ASSERT_TRUE(hDone != NULL) << "Enter did not lead to the developer completion page";
+
+    ASSERT_TRUE(PrepareForRealKeys(hDone));
+    ASSERT_TRUE(TabTo(hDone, kDeveloperDoneExit));
+    ASSERT_TRUE(RealKey(VK_SPACE));
+    DWORD dwExitCode = 1;
+    EXPECT_TRUE(m_installer.WaitForExit(kExitWaitMs, &dwExitCode)) << "Space on \"Exit\" failed";
+    EXPECT_EQ(dwExitCode, 0u);
+    EXPECT_EQ(ReadSetting(kModeValue).strData, StoredText("1"));
+    EXPECT_EQ(ReadStandInStarts().size(), 1u);
+    ExpectMainProgramAt(kDefaultProgramPath);
+    ExpectShortcut(DesktopShortcutPath(), kDefaultProgramPath, kDefaultProgramPath,
+                   kDefaultFolder);
+}
+
 class BrowseAgainTest : public ChainTest
 {
 };
@@ -334,5 +705,32 @@ TEST_F(BrowseAgainTest, OneFolderBrowserAtATime)
     ASSERT_TRUE(EndBrowsing(hBrowser, NULL));
     ASSERT_TRUE(WaitForWindowGone(m_installer.Id(), kFolderBrowserCaption));
     EXPECT_TRUE(WaitUntil([&] { return ControlText(hWelcome, kWelcomeFolder) == kDefaultFolder; }));
+    ExpectExitEndsRun(hWelcome, kWelcomeExit);
+}
+
+// "Browse" while its browser is open but behind the page (a click on the page brought the page
+// forward): the open browser comes to the front, and no second one opens.
+TEST_F(BrowseAgainTest, BrowseBringsTheOpenBrowserForward)
+{
+    HWND hWelcome = StartAtWelcome();
+    ASSERT_TRUE(hWelcome != NULL);
+    ASSERT_TRUE(PrepareForRealKeys(hWelcome));
+    ASSERT_TRUE(RealClicks(Control(hWelcome, kWelcomeBrowse), 1));
+    HWND hBrowser = WaitForVisibleWindow(m_installer.Id(), kFolderBrowserCaption);
+    ASSERT_TRUE(hBrowser != NULL) << "the folder browser did not open";
+    ASSERT_TRUE(WaitUntilForeground(hBrowser));
+
+    // A click on the page's product text, which the browser does not cover.
+    ASSERT_TRUE(RealClicks(Control(hWelcome, kWelcomeInfo), 1));
+    ASSERT_TRUE(WaitUntilForeground(hWelcome)) << "the page did not come in front of the browser";
+
+    ASSERT_TRUE(RealClicks(Control(hWelcome, kWelcomeBrowse), 1));
+    EXPECT_TRUE(WaitUntilForeground(hBrowser)) << "the open browser stayed behind the page";
+    ASSERT_TRUE(FlushQueuedInput(hWelcome));
+    EXPECT_EQ(VisibleTopWindows(m_installer.Id()).size(), 2u)
+        << "another window beside the page and its browser";
+
+    ASSERT_TRUE(EndBrowsing(hBrowser, NULL));
+    ASSERT_TRUE(WaitForWindowGone(m_installer.Id(), kFolderBrowserCaption));
     ExpectExitEndsRun(hWelcome, kWelcomeExit);
 }

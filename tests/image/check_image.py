@@ -83,7 +83,8 @@ OLDEST_WINDOWS = {
     "user32.dll": dict.fromkeys(
         ["BeginPaint", "CallNextHookEx", "CreateDialogParamA", "DestroyWindow",
          "DispatchMessageA", "DrawIcon", "EnableWindow", "EndPaint", "EnumWindows",
-         "GetClientRect", "GetDlgItem", "GetDoubleClickTime", "GetMessageA", "GetParent",
+         "GetClassNameA", "GetClientRect", "GetDlgItem", "GetDoubleClickTime", "GetMessageA",
+         "GetMessageTime", "GetParent",
          "GetSystemMetrics", "GetWindowLongA", "GetWindowRect", "GetWindowTextA",
          "GetWindowTextLengthA", "GetWindowThreadProcessId", "IsChild", "IsDialogMessageA",
          "IsIconic", "IsWindow", "IsWindowEnabled", "IsWindowVisible", "LoadIconA", "MessageBoxA",

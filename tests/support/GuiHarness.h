@@ -71,10 +71,11 @@
 //   RealClicks (quick left clicks in the middle of a window), RealClickSeries (clicks paced by
 //   the clock), RealClickAt and RealDrag (at points of the screen: a title bar, a frame), RealKeys
 //   (letters and digits), RealKey (one key, a modifier held: Tab, Shift+Tab, Space, Enter, Esc,
-//   Alt+F4, arrows), RealKeyHeld (a key held down with its auto-repeat), WaitUntilForeground (real
-//   keys reach the foreground window), EditSelection (EM_GETSEL). A page that came on screen
-//   through a hand-off discards clicks and keys, posted or real, for the system's double-click
-//   time: WaitUntilTakesInput(page) before giving it any (BM_CLICK, WM_COMMAND and the other
+//   Alt+F4, arrows), RealKeyHeld (a key held down with its auto-repeat), RealKeyPresses and
+//   RealKeysPaced (keys paced by the clock), WaitUntilForeground (real keys reach the foreground
+//   window), EditSelection (EM_GETSEL). A page that came on screen through a hand-off discards
+//   clicks and keys, posted or real, for the system's double-click time (typing into a field
+//   excepted): WaitUntilTakesInput(page) before giving it any (BM_CLICK, WM_COMMAND and the other
 //   messages sent or posted to a window are not input and need no wait).
 //   Tree views: TreeRoot / TreeFirstChild / TreeNextSibling / TreeSelection, ExpandTreeItem,
 //   SelectTreeItem (sent; the tree answers at once). The folder browser (FolderBrowser.h):

@@ -476,25 +476,40 @@ bool RealDrag(POINT from, POINT to)
     return ::SendInput((UINT)events.size(), &events[0], sizeof(INPUT)) == events.size();
 }
 
-bool RealKeys(const std::string& text)
+// The keys that type text; false when a character needs Shift or another modifier.
+static bool KeysOfText(const std::string& text, std::vector<WORD>* pKeys)
 {
-    std::vector<INPUT> events;
     for (size_t i = 0; i < text.size(); ++i)
     {
         SHORT vk = ::VkKeyScanA(text[i]);
         if (vk == -1 || (vk & 0xFF00) != 0)
-            return false;  // a key that needs Shift or another modifier
-        events.push_back(KeyEvent((WORD)(vk & 0xFF), false));
-        events.push_back(KeyEvent((WORD)(vk & 0xFF), true));
+            return false;
+        pKeys->push_back((WORD)(vk & 0xFF));
+    }
+    return true;
+}
+
+bool RealKeys(const std::string& text)
+{
+    std::vector<WORD> keys;
+    if (!KeysOfText(text, &keys))
+        return false;
+    std::vector<INPUT> events;
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        events.push_back(KeyEvent(keys[i], false));
+        events.push_back(KeyEvent(keys[i], true));
     }
     return SendEvents(events);
 }
 
-bool RealKeyHeld(WORD vk, DWORD heldMs, DWORD repeatMs)
+bool RealKeyHeld(WORD vk, DWORD heldMs, DWORD repeatMs, const std::function<void()>& afterPress)
 {
     DWORD dwDown = ::GetTickCount();
     std::vector<INPUT> events(1, KeyEvent(vk, false));
     bool bSent = SendEvents(events);
+    if (afterPress)
+        afterPress();
     for (DWORD elapsed = repeatMs; repeatMs != 0 && elapsed < heldMs; elapsed += repeatMs)
     {
         WaitForClock(dwDown, elapsed);
@@ -503,6 +518,33 @@ bool RealKeyHeld(WORD vk, DWORD heldMs, DWORD repeatMs)
     WaitForClock(dwDown, heldMs);
     events[0] = KeyEvent(vk, true);
     return SendEvents(events) && bSent;
+}
+
+// Presses of the keys, each a press and a release, intervalMs apart by the clock.
+static bool PacedKeyPresses(const std::vector<WORD>& keys, DWORD intervalMs)
+{
+    bool bSent = true;
+    DWORD dwFirst = ::GetTickCount();
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        WaitForClock(dwFirst, (DWORD)i * intervalMs);
+        std::vector<INPUT> events;
+        events.push_back(KeyEvent(keys[i], false));
+        events.push_back(KeyEvent(keys[i], true));
+        bSent = SendEvents(events) && bSent;
+    }
+    return bSent;
+}
+
+bool RealKeyPresses(WORD vk, int nPresses, DWORD intervalMs)
+{
+    return PacedKeyPresses(std::vector<WORD>(nPresses, vk), intervalMs);
+}
+
+bool RealKeysPaced(const std::string& text, DWORD intervalMs)
+{
+    std::vector<WORD> keys;
+    return KeysOfText(text, &keys) && PacedKeyPresses(keys, intervalMs);
 }
 
 bool RealKey(WORD vk, WORD modifier)

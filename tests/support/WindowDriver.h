@@ -16,6 +16,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,8 +127,15 @@ bool RealKeys(const std::string& text);
 // Home, End and the other keys of the extended set carry their extended-key flag.
 bool RealKey(WORD vk, WORD modifier = 0);
 // A key held down for heldMs: pressed, pressed again every repeatMs while it stays down (the
-// auto-repeat of a held key, each marked as a repeat by the system) and released.
-bool RealKeyHeld(WORD vk, DWORD heldMs, DWORD repeatMs);
+// auto-repeat of a held key, each marked as a repeat by the system) and released. afterPress,
+// when given, runs once right after the first press (to see what that press brought up); the
+// auto-repeat goes on by the clock from that press.
+bool RealKeyHeld(WORD vk, DWORD heldMs, DWORD repeatMs,
+                 const std::function<void()>& afterPress = std::function<void()>());
+// A user's quick keys: nPresses presses of vk (each a press and a release), or the keys of text
+// (letters and digits), each intervalMs after the one before by the clock.
+bool RealKeyPresses(WORD vk, int nPresses, DWORD intervalMs);
+bool RealKeysPaced(const std::string& text, DWORD intervalMs);
 // Waits until hWnd is the foreground window, the one that real keys reach.
 bool WaitUntilForeground(HWND hWnd, DWORD timeoutMs = kWaitMs);
 
@@ -164,7 +172,8 @@ bool FlushQueuedInput(HWND hWnd, DWORD timeoutMs = kWaitMs);
 bool WaitUntilReady(HWND hWnd, DWORD timeoutMs = kInstallWaitMs);
 // Waits until a page that came on screen through a hand-off takes mouse and keyboard input. Such
 // a page discards clicks and keys for the system's double-click time after it came, or after it
-// became usable at the end of a long step, and for as long again after each input it discarded:
+// became usable at the end of a long step, and for as long again after each input it discarded
+// (never later than twice the double-click time; typing into a field is never discarded):
 // this waits until the page is ready (WaitUntilReady, which comes after both) and then for that
 // time from then, or from the harness's last real input when that came later. Nothing is sent
 // to the page beyond WaitUntilReady's probe. A page once seen ready costs only the clock after.

@@ -106,7 +106,7 @@ struct CCallbackCase
     const char* pszName;
     UINT uMsg;
     int nReturned;
-    bool bInitialises;     // caption "폴더 선택", top-left at (700, 500)
+    bool bInitialises;     // caption "폴더 선택", top-left at (700, 500), its window noted
     bool bEnablesOk;       // BFFM_ENABLEOK, wParam 0, lParam 1, sent to the browser
     bool bWarns;           // the warning box, owned by the browser, closed with OK
 };
@@ -160,13 +160,16 @@ TEST_P(BrowserCallbackTest, DoesWhatTheMessageAsksOfTheBrowser)
     CBoxWatch watch = {m_hStandIn, FALSE, false, CMessageBoxView()};
     HANDLE hWatcher = ::CreateThread(NULL, 0, WatchForBox, &watch, 0, NULL);
     ASSERT_TRUE(hWatcher != NULL);
-    int nReturned = BrowseFolderCallback(m_hStandIn, c.uMsg, lParam, 0);
+    // Where "Browse" keeps the browser's window, to bring it forward later.
+    HWND hNoted = NULL;
+    int nReturned = BrowseFolderCallback(m_hStandIn, c.uMsg, lParam, (LPARAM)&hNoted);
     ::InterlockedExchange(&watch.bCallReturned, TRUE);
     EXPECT_EQ(::WaitForSingleObject(hWatcher, kWaitMs), WAIT_OBJECT_0);
     ::CloseHandle(hWatcher);
     ::CoTaskMemFree(pidlDrives);
 
     EXPECT_EQ(nReturned, c.nReturned);
+    EXPECT_EQ(hNoted, c.bInitialises ? m_hStandIn : (HWND)NULL);
 
     RECT rect = WindowRect(m_hStandIn);
     EXPECT_EQ(Caption(m_hStandIn), c.bInitialises ? kFolderBrowserCaption : kStandInTitle);
