@@ -4,8 +4,11 @@
 # and the faulty ones the build must refuse (expired, not yet valid, for servers only); each as
 # a key file (.p12, with the intermediate and the root; no-intermediate.p12 without the
 # intermediate), the key as PEM (signer.key) with the chain (chain.pem: signer, intermediate,
-# root), and a time-stamping certificate issued by the root. The key files' password is in
-# DIR/password.
+# root), and a time-stamping certificate issued by the root. Beside them: a second signer of
+# the same intermediate with its own key (other-signer.pem, other-signer.key), a code-signing
+# certificate under an intermediate for servers only (restricted.p12), and a time-stamping
+# certificate of another root, which nobody names (unknown-tsa.pem, unknown-tsa.key). The key
+# files' password is in DIR/password.
 #
 # usage: signing_authority.sh DIR
 set -eu
@@ -36,6 +39,10 @@ extendedKeyUsage = codeSigning
 basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature
 extendedKeyUsage = serverAuth
+[ server_intermediate ]
+basicConstraints = critical, CA:TRUE, pathlen:0
+keyUsage = critical, keyCertSign, cRLSign
+extendedKeyUsage = serverAuth
 [ time_stamping ]
 basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature
@@ -46,7 +53,7 @@ default_tsa = throwaway_tsa
 serial = tsa-serial
 signer_digest = sha256
 default_policy = 1.3.6.1.4.1.99999.1
-digests = sha256
+digests = sha1, sha256
 ess_cert_id_alg = sha256
 EOF
 (
@@ -77,6 +84,22 @@ EOF
     openssl req -newkey rsa:2048 -nodes -keyout tsa.key -out tsa.csr \
         -subj "/CN=KAVRINTO Throwaway Test Time Stamps"
     issue root time_stamping tsa.csr tsa.pem -days 1
+    openssl req -newkey rsa:2048 -nodes -keyout other-signer.key -out other-signer.csr \
+        -subj "/CN=KAVRINTO Throwaway Other Signer"
+    issue intermediate code_signing other-signer.csr other-signer.pem -days 1
+    openssl req -newkey rsa:2048 -nodes -keyout server-intermediate.key \
+        -out server-intermediate.csr -subj "/CN=KAVRINTO Throwaway Server Intermediate"
+    issue root server_intermediate server-intermediate.csr server-intermediate.pem -days 2
+    issue server-intermediate code_signing signer.csr restricted.pem -days 1
+    openssl req -x509 -newkey rsa:2048 -nodes -keyout unknown-root.key -out unknown-root.pem \
+        -days 2 -subj "/CN=KAVRINTO Throwaway Unknown Authority" \
+        -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign"
+    openssl req -newkey rsa:2048 -nodes -keyout unknown-tsa.key -out unknown-tsa.csr \
+        -subj "/CN=KAVRINTO Throwaway Unknown Time Stamps"
+    issue unknown-root time_stamping unknown-tsa.csr unknown-tsa.pem -days 1
+    cat server-intermediate.pem root.pem >restricted-issuers.pem
+    openssl pkcs12 -export -inkey signer.key -in restricted.pem -certfile restricted-issuers.pem \
+        -passout file:password -out restricted.p12
     cat intermediate.pem root.pem >issuers.pem
     cat signer.pem issuers.pem >chain.pem
     for certificate in signer expired future server; do

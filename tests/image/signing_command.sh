@@ -26,7 +26,7 @@ echo "signed by the command \"$command\" and verified"
 
 start_tsa
 signing_step "$folder" "$scratch/stamped.log" "-DKAVRINTO_SIGN_COMMAND=$command" \
-    -DKAVRINTO_SIGN_CERTS="$ca/root.pem" -DKAVRINTO_SIGN_TIMESTAMP_URL="$tsa_url" ||
+    -DKAVRINTO_SIGN_CERTS="$ca/root.pem" $(with_stamps "$tsa_url") ||
     { cat "$scratch/stamped.log"; fail "the build signed by the command with a time stamp failed"; }
 verified "$folder/KAVRINTOSetup.exe"
 grep -q "^Timestamp Server Signature verification: ok" "$scratch/verify.log" ||

@@ -36,14 +36,16 @@ password=$(cat "$ca/password")
 # certificates are valid then.
 epoch=$(date +%s)
 
-# start_tsa [--silent]: a local time-stamping service on 127.0.0.1, its address in tsa_url.
+# start_tsa [--silent | --other-hash | --unknown]: a local time-stamping service on 127.0.0.1
+# (tests/image/local_tsa.py: good, silent, or answering with a stamp of another hash or by an
+# unknown authority), its address in tsa_url.
 start_tsa() {
     port_file="$scratch/tsa-port"
     rm -f "$port_file"
     if [ "${1:-}" = --silent ]; then
         /usr/bin/python3 "$test_dir/local_tsa.py" --silent >"$port_file" &
     else
-        /usr/bin/python3 "$test_dir/local_tsa.py" "$ca" >"$port_file" &
+        /usr/bin/python3 "$test_dir/local_tsa.py" "$ca" "$@" >"$port_file" &
     fi
     helpers="$helpers $!"
     for _ in $(seq 100); do
@@ -84,14 +86,20 @@ signing_step() {
         -DKAVRINTO_SIGN_PKCS12= -DKAVRINTO_SIGN_PKCS11_MODULE= -DKAVRINTO_SIGN_KEY= \
         -DKAVRINTO_SIGN_CERTS= -DKAVRINTO_SIGN_COMMAND= -DKAVRINTO_SIGN_PASSWORD_FILE= \
         -DKAVRINTO_SIGN_TIMESTAMP_URL= -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=30 \
-        -DKAVRINTO_SIGN_DUAL=OFF -DKAVRINTO_SIGN_URL= "$@" >"$log" 2>&1 &&
+        -DKAVRINTO_SIGN_TIMESTAMP_CERTS= -DKAVRINTO_SIGN_SIGNER_SHA256= \
+        -DKAVRINTO_SIGN_COMMAND_TIMEOUT=600 -DKAVRINTO_SIGN_DUAL=OFF -DKAVRINTO_SIGN_URL= "$@" \
+        >"$log" 2>&1 &&
         PATH=$step_path SOURCE_DATE_EPOCH=$epoch cmake --build "$folder" >>"$log" 2>&1
 }
 
-# The usual settings of each route.
+# The usual settings of each route, and of time stamps from the authority's service.
 with_pkcs12() {
     echo "-DKAVRINTO_SIGN_PKCS12=$ca/${1:-signer}.p12"
     echo "-DKAVRINTO_SIGN_PASSWORD_FILE=$ca/password"
+}
+with_stamps() {
+    echo "-DKAVRINTO_SIGN_TIMESTAMP_URL=$1"
+    echo "-DKAVRINTO_SIGN_TIMESTAMP_CERTS=$ca/root.pem"
 }
 with_token() {
     echo "-DKAVRINTO_SIGN_PKCS11_MODULE=$pkcs11_module"

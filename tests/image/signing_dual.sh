@@ -13,7 +13,7 @@ start_tsa
 publisher=https://kavrinto.example/setup
 folder="$scratch/build"
 signing_step "$folder" "$scratch/build.log" $(with_pkcs12) -DKAVRINTO_SIGN_DUAL=ON \
-    -DKAVRINTO_SIGN_URL=$publisher "-DKAVRINTO_SIGN_TIMESTAMP_URL=$silent_tsa;$tsa_url" \
+    -DKAVRINTO_SIGN_URL=$publisher $(with_stamps "$silent_tsa;$tsa_url") \
     -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=2 ||
     { cat "$scratch/build.log"; fail "the dual-signed build failed"; }
 signed="$folder/KAVRINTOSetup.exe"

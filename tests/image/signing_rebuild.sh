@@ -60,9 +60,12 @@ build_again "certificate file" yes
 build_again "KAVRINTO_SIGN_URL" yes -DKAVRINTO_SIGN_URL=https://kavrinto.example/
 build_again "KAVRINTO_SIGN_DUAL" yes -DKAVRINTO_SIGN_URL=https://kavrinto.example/ -DKAVRINTO_SIGN_DUAL=ON
 start_tsa
-build_again "KAVRINTO_SIGN_TIMESTAMP_URL" yes -DKAVRINTO_SIGN_TIMESTAMP_URL="$tsa_url"
-build_again "KAVRINTO_SIGN_TIMESTAMP_TIMEOUT" yes -DKAVRINTO_SIGN_TIMESTAMP_URL="$tsa_url" \
-    -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=20
+cp "$ca/root.pem" "$scratch/tsa-roots.pem"
+stamps="-DKAVRINTO_SIGN_TIMESTAMP_URL=$tsa_url -DKAVRINTO_SIGN_TIMESTAMP_CERTS=$scratch/tsa-roots.pem"
+build_again "KAVRINTO_SIGN_TIMESTAMP_URL" yes $stamps
+cat "$ca/intermediate.pem" >>"$scratch/tsa-roots.pem"
+build_again "the time stamps' certificate file" yes $stamps
+build_again "KAVRINTO_SIGN_TIMESTAMP_TIMEOUT" yes $stamps -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=20
 cp "$scratch/kavrinto.password" "$scratch/other.password"
 build_again "KAVRINTO_SIGN_PASSWORD_FILE" yes -DKAVRINTO_SIGN_PASSWORD_FILE="$scratch/other.password"
 
