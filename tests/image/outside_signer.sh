@@ -15,8 +15,14 @@
 #   other     a SHA-256 signature with another key and certificate of the same authority
 #   hangs     never ends
 #
-# usage: outside_signer.sh AUTHORITY_DIR BEHAVIOUR UNSIGNED SIGNED
+# With --config FILE first it reads FILE, as a signing service's client reads its configuration.
+#
+# usage: outside_signer.sh [--config FILE] AUTHORITY_DIR BEHAVIOUR UNSIGNED SIGNED
 set -eu
+if [ "$1" = --config ]; then
+    cat "$2" >/dev/null
+    shift 2
+fi
 ca=$1 behaviour=$2 unsigned=$3 signed=$4
 work="$signed.command"
 trap 'rm -f "$work" "$work".*' EXIT
