@@ -1,8 +1,10 @@
 #!/bin/sh
 # A build signs again exactly when something the signature depends on changed: a renewed key
-# file at the same path, the password file, SOURCE_DATE_EPOCH, the certificate file, the signing
-# command and its program, and each setting. Configuring and building again with nothing
-# changed leaves the signed installer alone.
+# file at the same path, the password file, SOURCE_DATE_EPOCH, the certificate files, the signing
+# command, its program (also at a quoted path with blanks) and a file it names, and each setting.
+# Configuring and building again with nothing changed leaves the signed installer alone. Of the
+# password file and the files the command names, the build keeps only identity and times:
+# nothing that would let their content be guessed.
 #
 # usage: signing_rebuild.sh SOURCE_DIR LINKED_IMAGE
 set -eu
@@ -89,4 +91,27 @@ build_again "KAVRINTO_SIGN_COMMAND" yes
 build_again "nothing changed in the command" no
 echo "# a changed signing program" >>"$scratch/sign"
 build_again "the signing command's program" yes
+
+service="$scratch/signing service"
+mkdir -p "$service"
+cp "$test_dir/outside_signer.sh" "$service/sign"
+chmod 755 "$service/sign"
+printf '%s\n' "pw=1234" >"$scratch/sign.conf"
+settings="-DKAVRINTO_SIGN_COMMAND='$service/sign' --config $scratch/sign.conf $ca good
+-DKAVRINTO_SIGN_CERTS=$scratch/roots.pem"
+build_again "a quoted command path with blanks and a configuration file" yes
+build_again "nothing changed in the quoted command" no
+echo "# a changed signing program" >>"$service/sign"
+build_again "the program at the quoted path" yes
+printf '%s\n' "pw=4321" >"$scratch/sign.conf"
+build_again "the configuration file the command names" yes
+unset IFS
+inputs="$folder/generated/SigningInputs.txt"
+grep -qF "command's file $scratch/sign.conf: " "$inputs" ||
+    { cat "$inputs"; fail "the configuration file the command names is not among its inputs"; }
+for secret in "pw=4321" "$(printf '%s\n' "pw=4321" | sha256sum | cut -d' ' -f1)" \
+              "$(printf '%s' "pw=4321" | sha256sum | cut -d' ' -f1)"; do
+    grep -rqF -- "$secret" "$folder" &&
+        fail "the build tree holds the configuration file's content or its hash"
+done
 echo "signing again when an input changes: all checks passed"
