@@ -153,6 +153,49 @@ shows_the_signer() {
     done
 }
 
+# watch_proc: from now until unwatch_proc, a watcher reads the command line and the environment
+# of every process, over and over, and notes in $scratch/proc-hits each that holds the password
+# or the PIN; unwatch_proc ends it and fails when it noted any, or read nothing.
+watch_proc() {
+    printf '%s\n%s\n' "$password" "$pin" >"$scratch/secrets"
+    rm -f "$scratch/proc-hits" "$scratch/proc-rounds" "$scratch/proc-stop"
+    /usr/bin/python3 - "$scratch" <<'EOF' &
+import os
+import sys
+scratch = sys.argv[1]
+with open(os.path.join(scratch, "secrets"), "rb") as f:
+    secrets = [line for line in f.read().split(b"\n") if line]
+os.remove(os.path.join(scratch, "secrets"))
+rounds = 0
+while not os.path.exists(os.path.join(scratch, "proc-stop")):
+    rounds += 1
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit() or int(pid) == os.getpid():
+            continue
+        for part in ("cmdline", "environ"):
+            try:
+                with open("/proc/%s/%s" % (pid, part), "rb") as f:
+                    text = f.read()
+            except OSError:
+                continue
+            if any(secret in text for secret in secrets):
+                with open(os.path.join(scratch, "proc-hits"), "a") as hits:
+                    hits.write("%s %s: %s\n" % (pid, part, text.replace(b"\0", b" ")[:200]))
+with open(os.path.join(scratch, "proc-rounds"), "w") as f:
+    f.write("%d\n" % rounds)
+EOF
+    watcher=$!
+    helpers="$helpers $watcher"
+}
+unwatch_proc() {
+    : >"$scratch/proc-stop"
+    wait "$watcher" || true
+    [ ! -s "$scratch/proc-hits" ] ||
+        { cat "$scratch/proc-hits"; fail "a process held the password or the PIN"; }
+    [ -s "$scratch/proc-rounds" ] || fail "the watcher of /proc read nothing"
+    echo "no process held the password or the PIN ($(cat "$scratch/proc-rounds") rounds over /proc)"
+}
+
 # secrets_absent FILE...: neither the password nor the PIN is in any of the files.
 secrets_absent() {
     for secret in "$password" "$pin"; do
