@@ -10,7 +10,7 @@ and whoever stamped it. It reads the copy itself, the file that will be delivere
 - osslsigncode verify: the hash, the signer's signature, the chain to a root given (ROOTS, else
   the system's trust store) and every time stamp: its imprint, the time-stamping service's
   signature and the chain of its certificate to a root given (TIMESTAMP_ROOTS, else the system's
-  trust store); nothing is fetched;
+  trust store); nothing is fetched, and revocation is not checked;
 - this project's rules on the certificates (the README's signing section): the signer's
   certificate is for code signing (or for every usage: no extended key usage at all), allows
   digital signatures, is not a certificate authority, has an RSA key of at least 2048 bits, is
@@ -378,11 +378,14 @@ def verified_by_osslsigncode(signed_path, roots, timestamp_roots, signer_sha256)
         command = ["osslsigncode", "verify",
                    "-CAfile", pem_file(folder, "roots.pem", roots),
                    "-TSA-CAfile", pem_file(folder, "tsa-roots.pem", timestamp_roots)]
-        # osslsigncode 2.5 knows no -ignore-cdp: it fetches no CRL distribution point either.
-        usage = subprocess.run(["osslsigncode", "verify", "-help"], capture_output=True,
+        # Revocation is not checked here: 2.9 would fetch the CRL distribution points the
+        # certificates name (-ignore-cdp) and, without them, refuse a certificate that names one
+        # (-ignore-crl). 2.5 knows neither option; it fetches nothing and checks no CRL then.
+        usage = subprocess.run(["osslsigncode", "verify", "--help"], capture_output=True,
                                text=True)
-        if "-ignore-cdp" in usage.stdout + usage.stderr:
-            command.append("-ignore-cdp")
+        for option in ("-ignore-cdp", "-ignore-crl"):
+            if option in usage.stdout + usage.stderr:
+                command.append(option)
         if signer_sha256:
             command += ["-require-leaf-hash", "sha256:" + signer_sha256]
         result = subprocess.run(command + ["-in", signed_path], capture_output=True, text=True,

@@ -6,16 +6,17 @@
 # intermediate), the key as PEM (signer.key) with the chain (chain.pem: signer, intermediate,
 # root), and a time-stamping certificate issued by the root. Beside them: a second signer of
 # the same intermediate with its own key (other-signer.pem, other-signer.key), a code-signing
-# certificate under an intermediate for servers only (restricted.p12), and a time-stamping
+# certificate under an intermediate for servers only (restricted.p12), one that names a CRL
+# distribution point on 127.0.0.1 where nothing answers (crl-named.p12), and a time-stamping
 # certificate of another root, which nobody names (unknown-tsa.pem, unknown-tsa.key). The key
-# files' password is in DIR/password.
+# files' password, new each time, is in DIR/password.
 #
 # usage: signing_authority.sh DIR
 set -eu
 ca=${1:?usage: signing_authority.sh DIR}
 rm -rf "$ca"
 mkdir -p "$ca/issued"
-printf '%s\n' "throwaway-test-password-9Qv3" >"$ca/password"
+printf '%s\n' "throwaway-test-password-$(od -An -N4 -tx4 /dev/urandom | tr -d ' ')" >"$ca/password"
 cat >"$ca/ca.cnf" <<'EOF'
 [ ca ]
 default_ca = throwaway
@@ -43,6 +44,11 @@ extendedKeyUsage = serverAuth
 basicConstraints = critical, CA:TRUE, pathlen:0
 keyUsage = critical, keyCertSign, cRLSign
 extendedKeyUsage = serverAuth
+[ code_signing_crl_named ]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature
+extendedKeyUsage = codeSigning
+crlDistributionPoints = URI:http://127.0.0.1:1/intermediate.crl
 [ time_stamping ]
 basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature
@@ -81,6 +87,7 @@ EOF
     issue intermediate code_signing signer.csr future.pem \
         -startdate 20300101000000Z -enddate 20310101000000Z
     issue intermediate server_only signer.csr server.pem -days 1
+    issue intermediate code_signing_crl_named signer.csr crl-named.pem -days 1
     openssl req -newkey rsa:2048 -nodes -keyout tsa.key -out tsa.csr \
         -subj "/CN=KAVRINTO Throwaway Test Time Stamps"
     issue root time_stamping tsa.csr tsa.pem -days 1
@@ -102,7 +109,7 @@ EOF
         -passout file:password -out restricted.p12
     cat intermediate.pem root.pem >issuers.pem
     cat signer.pem issuers.pem >chain.pem
-    for certificate in signer expired future server; do
+    for certificate in signer expired future server crl-named; do
         openssl pkcs12 -export -inkey signer.key -in $certificate.pem -certfile issuers.pem \
             -passout file:password -out $certificate.p12
     done

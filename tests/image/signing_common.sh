@@ -56,9 +56,10 @@ start_tsa() {
     tsa_url="http://127.0.0.1:$(cat "$port_file")/"
 }
 
-# A SoftHSM 2 token holding the authority's signing key, with the PIN below. Only this setup
+# A SoftHSM 2 token holding the authority's signing key, with the PIN below (each test's own, as
+# is the password, so that a test that looks for them sees no other test's). Only this setup
 # gives the PIN on a command line (softhsm2-util has no other way); the build never does.
-pin=4096-throwaway-pin
+pin=4096-throwaway-pin-$(od -An -N4 -tx4 /dev/urandom | tr -d ' ')
 pkcs11_module=/usr/lib/softhsm/libsofthsm2.so
 key_uri="pkcs11:token=kavrinto;object=signer;type=private"
 make_token() {
@@ -129,11 +130,13 @@ EOF
 }
 
 # verified FILE [OSSLSIGNCODE_VERIFY_OPTION...]: osslsigncode verifies FILE against the
-# authority's root and it passes the image checks against the linked image.
+# authority's root, fetching no CRL (2.9's -ignore-cdp and -ignore-crl; 2.5 fetches none), and
+# it passes the image checks against the linked image.
+offline=$(osslsigncode verify --help 2>&1 | grep -o -e '-ignore-cdp' -e '-ignore-crl' | sort -u)
 verified() {
     file=$1
     shift
-    osslsigncode verify -CAfile "$ca/root.pem" -TSA-CAfile "$ca/root.pem" "$@" -in "$file" \
+    osslsigncode verify -CAfile "$ca/root.pem" -TSA-CAfile "$ca/root.pem" $offline "$@" -in "$file" \
         >"$scratch/verify.log" 2>&1 ||
         { cat "$scratch/verify.log"; fail "$file does not verify against the test authority"; }
     grep -q "^Signature verification: ok" "$scratch/verify.log" ||

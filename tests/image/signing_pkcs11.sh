@@ -21,20 +21,18 @@ signer_sha256=$(openssl x509 -in "$ca/signer.pem" -outform DER | openssl dgst -s
 watch_proc
 signing_step "$first" "$scratch/first.log" $(with_token) -DKAVRINTO_SIGN_SIGNER_SHA256="$signer_sha256" ||
     { cat "$scratch/first.log"; fail "the PKCS#11 build failed"; }
+signing_step "$second" "$scratch/second.log" $(with_token) ||
+    { cat "$scratch/second.log"; fail "the second PKCS#11 build failed"; }
+unwatch_proc
 grep -q "osslsigncode" "$record" || fail "the stand-ins saw no osslsigncode"
 grep -q -- "-pkcs11module" "$record" || fail "osslsigncode was not run with the PKCS#11 module"
-secrets_absent "$record" "$first" "$scratch/first.log"
-echo "the PIN is on no command line, in no child's environment, in no file of $first"
+secrets_absent "$record" "$first" "$scratch/first.log" "$second" "$scratch/second.log"
+echo "the PIN is on no command line, in no child's environment, in no file of $first or $second"
 
 signed="$first/KAVRINTOSetup.exe"
 verified "$signed"
 shows_the_signer
 echo "verified: $signed"
-
-signing_step "$second" "$scratch/second.log" $(with_token) ||
-    { cat "$scratch/second.log"; fail "the second PKCS#11 build failed"; }
 cmp "$signed" "$second/KAVRINTOSetup.exe" || fail "two PKCS#11 builds with SOURCE_DATE_EPOCH=$epoch differ"
-unwatch_proc
-secrets_absent "$second" "$scratch/second.log"
 echo "reproducible: both PKCS#11 builds gave $(wc -c <"$signed") identical bytes"
 echo "signing with PKCS#11: all checks passed"

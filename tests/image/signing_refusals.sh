@@ -86,6 +86,9 @@ accepted "valid now, not at SOURCE_DATE_EPOCH" $(with_pkcs12)
 grep -q "^Note: KAVRINTOSetup.exe has no time stamp: it stops verifying when the certificate \"CN=KAVRINTO Throwaway Test Signer\" expires, at " "$log" ||
     { cat "$log"; fail "no note of when the signature without a time stamp stops verifying"; }
 epoch=$good_epoch
+# Revocation is not checked, and nothing fetched: a certificate that names a CRL distribution
+# point signs.
+accepted "a certificate that names a CRL distribution point" $(with_pkcs12 crl-named)
 signing_step "$folder" "$scratch/good.log" $(with_pkcs12) ||
     { cat "$scratch/good.log"; fail "the good signed build failed"; }
 refused "intermediate missing" KAVRINTO_SIGN_PKCS12 \
