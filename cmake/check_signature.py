@@ -346,8 +346,9 @@ def time_problem(certificate, moment, what):
     return None
 
 
-def stamp_problem(signature, stamp, timestamp_roots):
-    """This project's rules on a time stamp that osslsigncode verified."""
+def stamp_problem(signature, stamp):
+    """This project's rule on a time stamp that osslsigncode verified: its signer's certificate
+    is for time stamping."""
     if stamp.certificate is None:
         return "the time stamp of the %s signature does not carry its signer's certificate" % (
             signature.digest)
@@ -355,10 +356,7 @@ def stamp_problem(signature, stamp, timestamp_roots):
     if usages is None or ExtendedKeyUsageOID.TIME_STAMPING not in usages:
         return "the time stamp of the %s signature is signed by \"%s\", which is not for time " \
                "stamping" % (signature.digest, name_of(stamp.certificate))
-    if stamp.time is None:
-        return "the time stamp of the %s signature has no time" % signature.digest
-    return time_problem(signature.signer, stamp.time, "at the time stamp's time, %s" %
-                        when(stamp.time))
+    return None
 
 
 # ---- osslsigncode verify.
@@ -492,6 +490,16 @@ def check(signed_path, unsigned_path, settings, digests, roots, timestamp_roots,
             problem = time_problem(signature.signer, now, "now")
         if problem:
             raise Refused(certificates_setting, problem)
+    # With a time stamp, its time is the one the certificate must be valid at.
+    for signature in signatures:
+        for stamp in signature.time_stamps:
+            if stamp.time is None:
+                raise Refused(stamps_setting, "the time stamp of the %s signature has no time" %
+                              signature.digest, 2)
+            problem = time_problem(signature.signer, stamp.time,
+                                   "at the time stamp's time, %s" % when(stamp.time))
+            if problem:
+                raise Refused(stamps_setting, problem, 2)
     refusal = osslsigncode_problem(signatures, *verified_by_osslsigncode(
         signed_path, roots, timestamp_roots, signer_sha256), roots, timestamp_roots)
     if refusal:
@@ -501,7 +509,7 @@ def check(signed_path, unsigned_path, settings, digests, roots, timestamp_roots,
         raise Refused(certificates_setting, reason)
     for signature in signatures:
         for stamp in signature.time_stamps:
-            problem = stamp_problem(signature, stamp, timestamp_roots)
+            problem = stamp_problem(signature, stamp)
             if problem:
                 raise Refused(stamps_setting, problem, 2)
     unstamped = [s.signer for s in signatures if not s.time_stamps]

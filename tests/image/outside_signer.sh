@@ -15,12 +15,18 @@
 #   other     a SHA-256 signature with another key and certificate of the same authority
 #   hangs     never ends
 #
-# With --config FILE first it reads FILE, as a signing service's client reads its configuration.
+# With --config FILE first it reads FILE, as a signing service's client reads its configuration;
+# with --stamp URL it has its signature time-stamped by the service at URL itself.
 #
-# usage: outside_signer.sh [--config FILE] AUTHORITY_DIR BEHAVIOUR UNSIGNED SIGNED
+# usage: outside_signer.sh [--config FILE] [--stamp URL] AUTHORITY_DIR BEHAVIOUR UNSIGNED SIGNED
 set -eu
 if [ "$1" = --config ]; then
     cat "$2" >/dev/null
+    shift 2
+fi
+stamp=
+if [ "$1" = --stamp ]; then
+    stamp=$2
     shift 2
 fi
 ca=$1 behaviour=$2 unsigned=$3 signed=$4
@@ -31,7 +37,7 @@ trap 'rm -f "$work" "$work".*' EXIT
 sign() {
     cat "$ca/$4.pem" "$ca/issuers.pem" >"$work.chain"
     osslsigncode sign -certs "$work.chain" -key "$ca/signer.key" -h "$3" -n "KAVRINTO Setup" \
-        -in "$1" -out "$2" >/dev/null
+        ${stamp:+-ts "$stamp"} -in "$1" -out "$2" >/dev/null
 }
 
 # changed IN OUT: IN with one byte of its code changed.

@@ -169,6 +169,13 @@ refused "a good time stamp of a root not given" KAVRINTO_SIGN_TIMESTAMP_URL \
 refused "dual, the SHA-1 signature's time stamp of another hash" KAVRINTO_SIGN_TIMESTAMP_URL \
     "gave one that does not hold: the time stamp of the sha1 signature does not verify: it is a time stamp of another hash" \
     $(with_pkcs12) $(with_stamps "$other_hash_tsa") -DKAVRINTO_SIGN_DUAL=ON
+refused "not yet valid at the time stamp's time" KAVRINTO_SIGN_TIMESTAMP_URL \
+    "gave one that does not hold: the certificate \"CN=KAVRINTO Throwaway Test Signer\" is not yet valid at the time stamp's time" \
+    $(with_pkcs12 future) $(with_stamps "$good_tsa")
+refused "the command's own time stamp of another hash" KAVRINTO_SIGN_COMMAND \
+    "the time stamp of the sha256 signature does not verify: it is a time stamp of another hash" \
+    "-DKAVRINTO_SIGN_COMMAND=sh $test_dir/outside_signer.sh --stamp $other_hash_tsa $ca good" \
+    -DKAVRINTO_SIGN_CERTS="$ca/root.pem" -DKAVRINTO_SIGN_TIMESTAMP_CERTS="$ca/root.pem"
 accepted "a bad time stamp, then a good one" $(with_pkcs12) \
     $(with_stamps "$other_hash_tsa;$unknown_tsa;$good_tsa")
 grep -q "^Timestamp Server Signature verification: ok" "$scratch/verify.log" ||
