@@ -60,6 +60,14 @@ start_tsa() {
 # is the password, so that a test that looks for them sees no other test's). Only this setup
 # gives the PIN on a command line (softhsm2-util has no other way); the build never does.
 pin=4096-throwaway-pin-$(od -An -N4 -tx4 /dev/urandom | tr -d ' ')
+
+# secret_words WORD...: adds to the secrets the tests look for, one a line in secret_words_file,
+# which grep reads with -f: looking for a secret puts none on a command line.
+secret_words_file="$scratch/secret-words"
+secret_words() {
+    printf '%s\n' "$@" >>"$secret_words_file"
+}
+secret_words "$password" "$pin"
 pkcs11_module=/usr/lib/softhsm/libsofthsm2.so
 key_uri="pkcs11:token=kavrinto;object=signer;type=private"
 make_token() {
@@ -157,18 +165,16 @@ shows_the_signer() {
 }
 
 # watch_proc: from now until unwatch_proc, a watcher reads the command line and the environment
-# of every process, over and over, and notes in $scratch/proc-hits each that holds the password
-# or the PIN; unwatch_proc ends it and fails when it noted any, or read nothing.
+# of every process, over and over, and notes in $scratch/proc-hits each that holds a secret;
+# unwatch_proc ends it and fails when it noted any, or read nothing.
 watch_proc() {
-    printf '%s\n%s\n' "$password" "$pin" >"$scratch/secrets"
     rm -f "$scratch/proc-hits" "$scratch/proc-rounds" "$scratch/proc-stop"
-    /usr/bin/python3 - "$scratch" <<'EOF' &
+    /usr/bin/python3 - "$scratch" "$secret_words_file" <<'EOF' &
 import os
 import sys
 scratch = sys.argv[1]
-with open(os.path.join(scratch, "secrets"), "rb") as f:
+with open(sys.argv[2], "rb") as f:
     secrets = [line for line in f.read().split(b"\n") if line]
-os.remove(os.path.join(scratch, "secrets"))
 rounds = 0
 while not os.path.exists(os.path.join(scratch, "proc-stop")):
     rounds += 1
@@ -194,16 +200,14 @@ unwatch_proc() {
     : >"$scratch/proc-stop"
     wait "$watcher" || true
     [ ! -s "$scratch/proc-hits" ] ||
-        { cat "$scratch/proc-hits"; fail "a process held the password or the PIN"; }
+        { cat "$scratch/proc-hits"; fail "a process held a password or a PIN"; }
     [ -s "$scratch/proc-rounds" ] || fail "the watcher of /proc read nothing"
-    echo "no process held the password or the PIN ($(cat "$scratch/proc-rounds") rounds over /proc)"
+    echo "no process held a password or a PIN ($(cat "$scratch/proc-rounds") rounds over /proc)"
 }
 
-# secrets_absent FILE...: neither the password nor the PIN is in any of the files.
+# secrets_absent FILE...: no secret is in any of the files.
 secrets_absent() {
-    for secret in "$password" "$pin"; do
-        if grep -rqF -- "$secret" "$@"; then
-            fail "a secret is written in $(grep -rlF -- "$secret" "$@" | head -n 1)"
-        fi
-    done
+    if grep -rqFf "$secret_words_file" "$@"; then
+        fail "a secret is written in $(grep -rlFf "$secret_words_file" "$@" | head -n 1)"
+    fi
 }

@@ -2,9 +2,9 @@
 # Every way a signature can be wrong, from every route, stops the build with one line naming the
 # setting and the reason, leaves the installer byte for byte as the good build before made it,
 # leaves no half-signed file and puts no secret in its output, on a command line or in the
-# environment of a program it runs. A time-stamping service that accepts and never answers, and a
-# signing command that never ends, end within their time limits. A few cases beside them sign:
-# what Windows accepts is not refused.
+# environment of a program it runs (nor, while the builds run, of any process). A time-stamping
+# service that accepts and never answers, and a signing command that never ends, end within
+# their time limits. A few cases beside them sign: what Windows accepts is not refused.
 #
 # usage: signing_refusals.sh SOURCE_DIR LINKED_IMAGE
 set -eu
@@ -13,6 +13,7 @@ make_token
 
 printf '%s\n' "not-the-password" >"$ca/wrong-password"
 printf '%s\n' "not-the-pin" >"$ca/wrong-pin"
+secret_words not-the-password not-the-pin
 : >"$ca/empty-password"
 printf '\n%s\n' "$password" >"$ca/empty-first-line"
 printf '\357\273\277%s\n' "$password" >"$ca/bom-password"
@@ -31,6 +32,7 @@ fingerprint() {
 }
 
 stand_ins
+watch_proc
 
 folder="$scratch/build"
 signing_step "$folder" "$scratch/good.log" $(with_pkcs12) ||
@@ -66,9 +68,7 @@ refused() {
         { cat "$log"; fail "$name: the message does not name $setting ($expected)"; }
     cmp -s "$folder/KAVRINTOSetup.exe" "$scratch/good.exe" || fail "$name: the installer changed"
     ls "$folder"/KAVRINTOSetup.exe?* >/dev/null 2>&1 && fail "$name: a half-signed file is left"
-    for secret in "$password" "$pin" not-the-password not-the-pin; do
-        grep -qF -- "$secret" "$log" && fail "$name: the build printed a password or PIN"
-    done
+    grep -qFf "$secret_words_file" "$log" && fail "$name: the build printed a password or PIN"
     echo "refused ($name, ${took} s): ${message#KAVRINTOSetup.exe was not signed: }"
 }
 
@@ -128,7 +128,9 @@ refused "PKCS#11 chain without the intermediate" KAVRINTO_SIGN_CERTS \
     "does not verify: unable to get local issuer certificate" \
     $(with_token) -DKAVRINTO_SIGN_CERTS="$ca/no-intermediate.pem"
 # A PIN in the key's URI, wherever it stands and however it is written, is refused when
-# configuring, before anything runs with it, and stays nowhere in the build tree.
+# configuring, before anything runs with it, and stays nowhere in the build tree. (Here the test
+# itself hands cmake the PIN on its command line, as such a packager would: /proc is not watched.)
+unwatch_proc
 for uri in "pkcs11:pin-value=$pin;token=kavrinto;object=signer;type=private" \
            "pkcs11:token=kavrinto;object=signer;Pin-Value=$pin;type=private" \
            "pkcs11:token=kavrinto;object=signer;type=private?pin-value=$pin" \
@@ -143,6 +145,7 @@ for uri in "pkcs11:pin-value=$pin;token=kavrinto;object=signer;type=private" \
     grep -rqF -- "pin-source" "$folder" && fail "the key's URI with a PIN is in $folder"
 done
 echo "refused when configuring: a PIN anywhere in the key's URI"
+watch_proc
 refused "empty PIN file" KAVRINTO_SIGN_PASSWORD_FILE "is empty" \
     $(with_token) -DKAVRINTO_SIGN_PASSWORD_FILE="$ca/empty-password"
 refused "time-stamping service refuses" KAVRINTO_SIGN_TIMESTAMP_URL \
@@ -216,9 +219,8 @@ refused "signing command's root not given" KAVRINTO_SIGN_COMMAND \
     "-DKAVRINTO_SIGN_COMMAND=$command good"
 grep -q -- "-pkcs12" "$record" && grep -q -- "-pkcs11module" "$record" ||
     fail "the stand-ins did not see osslsigncode sign with both keys"
-for secret in "$password" "$pin" not-the-password not-the-pin; do
-    grep -qF -- "$secret" "$record" &&
-        fail "a password or PIN was on a command line or in a child's environment"
-done
+grep -qFf "$secret_words_file" "$record" &&
+    fail "a password or PIN was on a command line or in a child's environment"
 echo "no password or PIN on a command line or in a child's environment"
+unwatch_proc
 echo "signing refusals: all checks passed"
