@@ -38,6 +38,8 @@ set(KAVRINTO_SIGN_URL "" CACHE STRING "Publisher's URL put into the signature")
 set(_unsigned_dir ${CMAKE_BINARY_DIR}/unsigned)
 set(_settings ${CMAKE_BINARY_DIR}/generated/SigningSettings.txt)
 set(_inputs ${CMAKE_BINARY_DIR}/generated/SigningInputs.txt)
+# Written by the signing step when the token refused the PIN (sign_installer.sh).
+set(_refused_pin ${CMAKE_BINARY_DIR}/generated/SigningRefusedPin.txt)
 set(KAVRINTO_INSTALLER_FILE ${CMAKE_BINARY_DIR}/KAVRINTOSetup.exe)
 
 set(_routes)
@@ -56,7 +58,7 @@ if(_route_count EQUAL 0)
     # A signed build before left a signed installer that the linker would take as up to date.
     if(EXISTS ${_unsigned_dir})
         file(REMOVE_RECURSE ${_unsigned_dir})
-        file(REMOVE ${KAVRINTO_INSTALLER_FILE} ${_settings} ${_inputs})
+        file(REMOVE ${KAVRINTO_INSTALLER_FILE} ${_settings} ${_inputs} ${_refused_pin})
     endif()
     set(KAVRINTO_INSTALLER_TARGET KAVRINTOSetup)
     return()
