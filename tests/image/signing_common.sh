@@ -85,8 +85,10 @@ make_token() {
 
 # signing_step FOLDER LOG [-DKAVRINTO_SIGN_...=VALUE...]: configures the signing step alone in
 # FOLDER, every signing setting at its default unless given, and builds it with
-# SOURCE_DATE_EPOCH=$epoch and PATH=$step_path.
+# SOURCE_DATE_EPOCH=$epoch and PATH=$step_path. A build that has not ended after $build_bound
+# seconds is ended (status 124), so that a hang fails its test with a message of its own.
 step_path=$PATH
+build_bound=180
 signing_step() {
     folder=$1 log=$2
     shift 2
@@ -98,7 +100,8 @@ signing_step() {
         -DKAVRINTO_SIGN_TIMESTAMP_CERTS= -DKAVRINTO_SIGN_SIGNER_SHA256= \
         -DKAVRINTO_SIGN_COMMAND_TIMEOUT=600 -DKAVRINTO_SIGN_DUAL=OFF -DKAVRINTO_SIGN_URL= "$@" \
         >"$log" 2>&1 &&
-        PATH=$step_path SOURCE_DATE_EPOCH=$epoch cmake --build "$folder" >>"$log" 2>&1
+        PATH=$step_path SOURCE_DATE_EPOCH=$epoch timeout -k 5 "$build_bound" \
+            cmake --build "$folder" >>"$log" 2>&1
 }
 
 # The usual settings of each route, and of time stamps from the authority's service.

@@ -57,10 +57,11 @@ refused() {
     shift 3
     log="$scratch/refused.log"
     started=$(date +%s)
-    if signing_step "$folder" "$log" "$@"; then
-        fail "$name: the build signed (expected: $setting: $expected)"
-    fi
+    status=0
+    signing_step "$folder" "$log" "$@" || status=$?
     took=$(($(date +%s) - started))
+    [ $status -ne 0 ] || fail "$name: the build signed (expected: $setting: $expected)"
+    [ $status -ne 124 ] || fail "$name: the build had not ended after $build_bound s"
     message=$(grep "^KAVRINTOSetup.exe was not signed: " "$log" || true)
     [ "$(printf '%s\n' "$message" | grep -c .)" -eq 1 ] ||
         { cat "$log"; fail "$name: not one message of what was not signed"; }
