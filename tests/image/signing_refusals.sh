@@ -224,4 +224,6 @@ grep -qFf "$secret_words_file" "$record" &&
     fail "a password or PIN was on a command line or in a child's environment"
 echo "no password or PIN on a command line or in a child's environment"
 unwatch_proc
+secrets_absent "$folder"
+echo "no password or PIN in the build tree after all these builds"
 echo "signing refusals: all checks passed"
