@@ -212,8 +212,8 @@ checked() {
               --signer "$signer_setting" --certificates "$certificates_setting" \
               --stamps "$stamps_setting" --digests "$2" $(roots) 2>&1) || status=$?
     set +f
-    if [ $status -ne 0 ] && { [ $status -gt 2 ] || [ "$(printf '%s\n' "$problem" | wc -l)" -ne 1 ]; }
-    then
+    if [ $status -gt 2 ] ||
+           { [ $status -ne 0 ] && [ "$(printf '%s\n' "$problem" | wc -l)" -ne 1 ]; }; then
         printf '%s\n' "$problem" >&2
         stop "$signer_setting: the signed copy could not be checked."
     fi

@@ -19,7 +19,8 @@ second="$scratch/second-signed-build-in-a-folder-with-a-longer-name/b"
 signer_sha256=$(openssl x509 -in "$ca/signer.pem" -outform DER | openssl dgst -sha256 -c |
                 sed 's/.*= *//')
 watch_proc
-signing_step "$first" "$scratch/first.log" $(with_token) -DKAVRINTO_SIGN_SIGNER_SHA256="$signer_sha256" ||
+signing_step "$first" "$scratch/first.log" $(with_token) \
+    -DKAVRINTO_SIGN_SIGNER_SHA256="$signer_sha256" ||
     { cat "$scratch/first.log"; fail "the PKCS#11 build failed"; }
 signing_step "$second" "$scratch/second.log" $(with_token) ||
     { cat "$scratch/second.log"; fail "the second PKCS#11 build failed"; }

@@ -63,7 +63,8 @@ build_again "KAVRINTO_SIGN_URL" yes -DKAVRINTO_SIGN_URL=https://kavrinto.example
 build_again "KAVRINTO_SIGN_DUAL" yes -DKAVRINTO_SIGN_URL=https://kavrinto.example/ -DKAVRINTO_SIGN_DUAL=ON
 start_tsa
 cp "$ca/root.pem" "$scratch/tsa-roots.pem"
-stamps="-DKAVRINTO_SIGN_TIMESTAMP_URL=$tsa_url -DKAVRINTO_SIGN_TIMESTAMP_CERTS=$scratch/tsa-roots.pem"
+stamps="-DKAVRINTO_SIGN_TIMESTAMP_URL=$tsa_url
+-DKAVRINTO_SIGN_TIMESTAMP_CERTS=$scratch/tsa-roots.pem"
 build_again "KAVRINTO_SIGN_TIMESTAMP_URL" yes $stamps
 cat "$ca/intermediate.pem" >>"$scratch/tsa-roots.pem"
 build_again "the time stamps' certificate file" yes $stamps
