@@ -77,6 +77,15 @@ refused "no code-signing usage" KAVRINTO_SIGN_PKCS12 "is not for code signing: .
     $(with_pkcs12 server)
 refused "not yet valid" KAVRINTO_SIGN_PKCS12 "is not yet valid now" $(with_pkcs12 future)
 refused "expired" KAVRINTO_SIGN_PKCS12 "has expired now" $(with_pkcs12 expired)
+refused "a certificate authority's certificate" KAVRINTO_SIGN_PKCS12 \
+    "the certificate \"CN=KAVRINTO Throwaway Test Signer\" is a certificate authority's, not a signer's" \
+    $(with_pkcs12 authority)
+refused "signed with SHA-1" KAVRINTO_SIGN_PKCS12 \
+    "the certificate \"CN=KAVRINTO Throwaway Test Signer\" is signed with SHA-1" \
+    $(with_pkcs12 sha1-signed)
+refused "a 1024-bit RSA key" KAVRINTO_SIGN_PKCS12 \
+    "the certificate \"CN=KAVRINTO Throwaway Small Key\" has an RSA key of 1024 bits; at least 2048 are needed" \
+    $(with_pkcs12 small-key)
 refused "under an authority for servers only" KAVRINTO_SIGN_PKCS12 \
     "the certificate authority \"CN=KAVRINTO Throwaway Server Intermediate\" above .* limits its certificates to serverAuth, not code signing" \
     $(with_pkcs12 restricted)
@@ -90,6 +99,8 @@ epoch=$good_epoch
 # Revocation is not checked, and nothing fetched: a certificate that names a CRL distribution
 # point signs.
 accepted "a certificate that names a CRL distribution point" $(with_pkcs12 crl-named)
+# No extended key usage at all is every usage to Windows.
+accepted "a certificate without extended key usage" $(with_pkcs12 no-usage)
 signing_step "$folder" "$scratch/good.log" $(with_pkcs12) ||
     { cat "$scratch/good.log"; fail "the good signed build failed"; }
 refused "intermediate missing" KAVRINTO_SIGN_PKCS12 \
