@@ -26,12 +26,20 @@ set(KAVRINTO_SIGN_TIMESTAMP_URL "" CACHE STRING
     "RFC 3161 time-stamping services, ;-separated, tried in order; empty: no time stamp")
 set(KAVRINTO_SIGN_TIMESTAMP_TIMEOUT 30 CACHE STRING
     "Seconds each time-stamping service has to answer")
+set(KAVRINTO_SIGN_TIMESTAMP_CERTS "" CACHE FILEPATH
+    "PEM file with the roots of the time-stamping services to trust besides the system's")
+set(KAVRINTO_SIGN_SIGNER_SHA256 "" CACHE STRING
+    "SHA-256 of the expected signer's certificate (DER); empty: any signer that chains to a root")
+set(KAVRINTO_SIGN_COMMAND_TIMEOUT 600 CACHE STRING
+    "Seconds KAVRINTO_SIGN_COMMAND has to sign")
 option(KAVRINTO_SIGN_DUAL "Add a SHA-1 signature with the SHA-256 one nested in it" OFF)
 set(KAVRINTO_SIGN_URL "" CACHE STRING "Publisher's URL put into the signature")
 
 set(_unsigned_dir ${CMAKE_BINARY_DIR}/unsigned)
 set(_settings ${CMAKE_BINARY_DIR}/generated/SigningSettings.txt)
 set(_inputs ${CMAKE_BINARY_DIR}/generated/SigningInputs.txt)
+# Written by the signing step when the token refused the PIN (sign_installer.sh).
+set(_refused_pin ${CMAKE_BINARY_DIR}/generated/SigningRefusedPin.txt)
 set(KAVRINTO_INSTALLER_FILE ${CMAKE_BINARY_DIR}/KAVRINTOSetup.exe)
 
 set(_routes)
@@ -50,7 +58,7 @@ if(_route_count EQUAL 0)
     # A signed build before left a signed installer that the linker would take as up to date.
     if(EXISTS ${_unsigned_dir})
         file(REMOVE_RECURSE ${_unsigned_dir})
-        file(REMOVE ${KAVRINTO_INSTALLER_FILE} ${_settings} ${_inputs})
+        file(REMOVE ${KAVRINTO_INSTALLER_FILE} ${_settings} ${_inputs} ${_refused_pin})
     endif()
     set(KAVRINTO_INSTALLER_TARGET KAVRINTOSetup)
     return()
@@ -60,31 +68,48 @@ if(_route_count GREATER 1)
     string(REPLACE ";" ", " _routes "${_routes}")
     message(FATAL_ERROR "Sign one way: ${_routes} are all set; empty all but one.")
 endif()
-foreach(_setting PKCS12 PKCS11_MODULE KEY CERTS COMMAND PASSWORD_FILE TIMESTAMP_URL URL)
+foreach(_setting PKCS12 PKCS11_MODULE KEY CERTS COMMAND PASSWORD_FILE TIMESTAMP_URL URL
+                 TIMESTAMP_CERTS)
     if(KAVRINTO_SIGN_${_setting} MATCHES "[\r\n]")
         message(FATAL_ERROR "KAVRINTO_SIGN_${_setting} must be one line.")
     endif()
 endforeach()
-if(NOT KAVRINTO_SIGN_TIMESTAMP_TIMEOUT MATCHES "^[1-9][0-9]*$")
-    message(FATAL_ERROR "KAVRINTO_SIGN_TIMESTAMP_TIMEOUT must be a whole number of seconds, "
-                        "not \"${KAVRINTO_SIGN_TIMESTAMP_TIMEOUT}\".")
+foreach(_setting TIMESTAMP_TIMEOUT COMMAND_TIMEOUT)
+    if(NOT KAVRINTO_SIGN_${_setting} MATCHES "^[1-9][0-9]*$")
+        message(FATAL_ERROR "KAVRINTO_SIGN_${_setting} must be a whole number of seconds, "
+                            "not \"${KAVRINTO_SIGN_${_setting}}\".")
+    endif()
+endforeach()
+# The fingerprint as openssl prints it (colons between bytes) or bare, in either case.
+string(REPLACE ":" "" _signer_sha256 "${KAVRINTO_SIGN_SIGNER_SHA256}")
+string(TOLOWER "${_signer_sha256}" _signer_sha256)
+if(_signer_sha256 AND NOT _signer_sha256 MATCHES "^[0-9a-f]+$")
+    message(FATAL_ERROR "KAVRINTO_SIGN_SIGNER_SHA256 must be the SHA-256 of the signer's "
+                        "certificate in hex, not \"${KAVRINTO_SIGN_SIGNER_SHA256}\".")
+endif()
+string(LENGTH "${_signer_sha256}" _signer_sha256_length)
+if(_signer_sha256 AND NOT _signer_sha256_length EQUAL 64)
+    message(FATAL_ERROR "KAVRINTO_SIGN_SIGNER_SHA256 must be the SHA-256 of the signer's "
+                        "certificate in hex, not \"${KAVRINTO_SIGN_SIGNER_SHA256}\".")
 endif()
 
-set(_tools openssl timeout)
+# osslsigncode signs (but with the command) and verifies every signature.
+set(_tools openssl timeout osslsigncode)
 if(KAVRINTO_SIGN_PKCS12)
     set(_route pkcs12)
-    list(APPEND _tools osslsigncode)
 elseif(KAVRINTO_SIGN_PKCS11_MODULE)
     set(_route pkcs11)
-    list(APPEND _tools osslsigncode)
+    # A PIN in the URI, as its first attribute or any other, in the path or the query, would be
+    # on osslsigncode's command line; the URI leaves the cache before the build stops.
+    string(TOLOWER "${KAVRINTO_SIGN_KEY}" _key)
+    if(_key MATCHES "[:;?&]pin-(value|source)=")
+        unset(KAVRINTO_SIGN_KEY CACHE)
+        message(FATAL_ERROR "KAVRINTO_SIGN_KEY holds a PIN (pin-value or pin-source): take it "
+                            "out of the URI and put the PIN in KAVRINTO_SIGN_PASSWORD_FILE.")
+    endif()
     if(NOT KAVRINTO_SIGN_KEY MATCHES "^pkcs11:")
         message(FATAL_ERROR "KAVRINTO_SIGN_KEY must be the pkcs11: URI of the key in the token of "
                             "KAVRINTO_SIGN_PKCS11_MODULE, not \"${KAVRINTO_SIGN_KEY}\".")
-    endif()
-    # A PIN in the URI would be on osslsigncode's command line.
-    if(KAVRINTO_SIGN_KEY MATCHES "[?;&]pin-(value|source)=")
-        message(FATAL_ERROR "KAVRINTO_SIGN_KEY holds a PIN: take it out of the URI and put it in "
-                            "KAVRINTO_SIGN_PASSWORD_FILE.")
     endif()
     if(NOT KAVRINTO_SIGN_CERTS)
         message(FATAL_ERROR "KAVRINTO_SIGN_CERTS must name the PEM file with the certificate of "
@@ -92,9 +117,6 @@ elseif(KAVRINTO_SIGN_PKCS11_MODULE)
     endif()
 else()
     set(_route command)
-    if(KAVRINTO_SIGN_TIMESTAMP_URL)
-        list(APPEND _tools osslsigncode)
-    endif()
     foreach(_setting DUAL URL)
         if(KAVRINTO_SIGN_${_setting})
             message(FATAL_ERROR "KAVRINTO_SIGN_${_setting} does not apply to KAVRINTO_SIGN_COMMAND, "
@@ -122,11 +144,12 @@ if(_route STREQUAL "pkcs11")
     endif()
 endif()
 # The signed copy is checked with Debian's Python and its packages.
-execute_process(COMMAND /usr/bin/python3 -c "import pefile, cryptography"
+execute_process(COMMAND /usr/bin/python3 -c "import pefile, cryptography, asn1crypto"
                 RESULT_VARIABLE _python_status OUTPUT_QUIET ERROR_QUIET)
 if(NOT _python_status EQUAL 0)
-    message(FATAL_ERROR "Signing needs /usr/bin/python3 with pefile and cryptography "
-                        "(python3-pefile, python3-cryptography); scripts/install-deps installs them.")
+    message(FATAL_ERROR "Signing needs /usr/bin/python3 with pefile, cryptography and asn1crypto "
+                        "(python3-pefile, python3-cryptography, python3-asn1crypto); "
+                        "scripts/install-deps installs them.")
 endif()
 
 set(KAVRINTO_UNSIGNED_FILE ${_unsigned_dir}/KAVRINTOSetup.exe)
@@ -145,11 +168,11 @@ endif()
 file(CONFIGURE OUTPUT ${_settings}
      CONTENT "@_route@\n@KAVRINTO_SIGN_PKCS12@\n@KAVRINTO_SIGN_PKCS11_MODULE@\n@KAVRINTO_SIGN_KEY@\n\
 @KAVRINTO_SIGN_CERTS@\n@KAVRINTO_SIGN_COMMAND@\n@KAVRINTO_SIGN_PASSWORD_FILE@\n\
-@KAVRINTO_SIGN_TIMESTAMP_URL@\n@KAVRINTO_SIGN_TIMESTAMP_TIMEOUT@\n@_dual@\n@KAVRINTO_SIGN_URL@\n"
+@KAVRINTO_SIGN_TIMESTAMP_URL@\n@KAVRINTO_SIGN_TIMESTAMP_TIMEOUT@\n@_dual@\n@KAVRINTO_SIGN_URL@\n\
+@KAVRINTO_SIGN_TIMESTAMP_CERTS@\n@_signer_sha256@\n@KAVRINTO_SIGN_COMMAND_TIMEOUT@\n"
      @ONLY)
 
-# What the signature depends on beyond the image and the settings (the files' content,
-# SOURCE_DATE_EPOCH) is looked at on every build; the signing step runs again when it changed.
+# What the signature depends on beyond the image and the settings (the files, SOURCE_DATE_EPOCH) is looked at on every build; the signing step runs again when it changed.
 add_custom_target(KAVRINTOSetup_signing_inputs
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/signing_inputs.sh ${_settings} ${_inputs}
     BYPRODUCTS ${_inputs}

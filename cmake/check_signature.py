@@ -1,19 +1,31 @@
 #!/usr/bin/python3
-"""The signing step's check of a signed copy before it replaces the installer, whatever signed it:
+"""The signing step's check of a signed copy before it replaces the installer, whatever signed it
+and whoever stamped it. It reads the copy itself, the file that will be delivered, as Windows does:
 
-- the image is the unsigned one but for the header checksum, the certificate table's directory
-  entry and the appended table (one Authenticode signature, which may hold a nested one);
-- each signature's Authenticode hash is that of the unsigned image, with the digests asked for;
-- each signature is the signer's own: its signed attributes hold the hash of the signed content
-  and the signer's key signed them;
-- the signer's certificate is for code signing and valid at the signing time and now;
-- the certificates in the signature lead from it to a self-signed root that was given (ROOTS:
-  the certificates beside the key, the system's trust store), at the signing time and now.
+- the copy is the unsigned image but for the header checksum and the certificate table's
+  directory entry, with the table right after the image at the 8-byte boundary, holding one
+  Authenticode signature (which may hold nested ones) with the digests asked for;
+- each signature's Authenticode hash is the copy's own (its checksum, its directory entry and its
+  table left out);
+- osslsigncode verify: the hash, the signer's signature, the chain to a root given (ROOTS, else
+  the system's trust store) and every time stamp: its imprint, the time-stamping service's
+  signature and the chain of its certificate to a root given (TIMESTAMP_ROOTS, else the system's
+  trust store); nothing is fetched, and revocation is not checked;
+- this project's rules on the certificates (the README's signing section): the signer's
+  certificate is for code signing (or for every usage: no extended key usage at all), allows
+  digital signatures, is not a certificate authority, has an RSA key of at least 2048 bits, is
+  not signed with SHA-1, is the one expected (SIGNER_SHA256, when given) and is valid at the time
+  stamp's time, or now without one; every certificate authority above it that names extended key
+  usages allows code signing; each time stamp's certificate is for time stamping.
 
-The first problem found is printed as one line, "SETTING: reason", and the exit status is 1.
+The first problem found is printed as one line, "SETTING: reason". The exit status is 2 when it is
+about a time stamp (the caller may ask the next service), 1 otherwise. A good copy without a time
+stamp gets one line of note: when it stops verifying.
 
 usage: check_signature.py SIGNED UNSIGNED --signer SETTING --certificates SETTING
-                          --digests sha256|sha1,sha256|any [--roots PEM_FILE]...
+                          --stamps SETTING --digests sha256|sha1|sha1,sha256|any
+                          [--roots PEM_FILE]... [--timestamp-roots PEM_FILE]...
+                          [--signer-sha256 HEX]
 """
 import argparse
 import datetime
@@ -26,130 +38,74 @@ import sys
 import tempfile
 
 import pefile
+from asn1crypto import algos, cms, core, tsp
 from cryptography import x509
 from cryptography.exceptions import InvalidSignature, UnsupportedAlgorithm
 from cryptography.hazmat.primitives import hashes, serialization
 from cryptography.hazmat.primitives.asymmetric import ec, padding, rsa
 from cryptography.x509.oid import ExtendedKeyUsageOID
 
-OID_SIGNED_DATA = "1.2.840.113549.1.7.2"
-OID_SPC_INDIRECT_DATA = "1.3.6.1.4.1.311.2.1.4"
-OID_MESSAGE_DIGEST = "1.2.840.113549.1.9.4"
-OID_SIGNING_TIME = "1.2.840.113549.1.9.5"
-OID_COUNTERSIGNATURE = "1.2.840.113549.1.9.6"
-OID_RFC3161_TIME_STAMP = "1.3.6.1.4.1.311.3.3.1"
-OID_TST_INFO = "1.2.840.113549.1.9.16.1.4"
-OID_NESTED_SIGNATURE = "1.3.6.1.4.1.311.2.4.1"
-DIGESTS = {"1.3.14.3.2.26": "sha1", "2.16.840.1.101.3.4.2.1": "sha256",
-           "2.16.840.1.101.3.4.2.2": "sha384", "2.16.840.1.101.3.4.2.3": "sha512"}
-CRYPTOGRAPHY_HASHES = {"sha1": hashes.SHA1, "sha256": hashes.SHA256, "sha384": hashes.SHA384,
-                       "sha512": hashes.SHA512}
 SYSTEM_TRUST_STORE = "/etc/ssl/certs/ca-certificates.crt"
-# openssl verify's codes for a chain that ends in a root nobody said to trust.
-X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT = 18
-X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN = 19
 # WIN_CERTIFICATE: the revision and type of an Authenticode signature (PKCS#7 SignedData).
 WIN_CERT_REVISION_2_0 = 0x0200
 WIN_CERT_TYPE_PKCS_SIGNED_DATA = 0x0002
+SMALLEST_RSA_KEY = 2048
+
+
+# Authenticode's signed content, SpcIndirectDataContent: the image hash with its algorithm.
+class SpcAttributeTypeAndOptionalValue(core.Sequence):
+    _fields = [("type", core.ObjectIdentifier), ("value", core.Any, {"optional": True})]
+
+
+class SpcIndirectDataContent(core.Sequence):
+    _fields = [("data", SpcAttributeTypeAndOptionalValue), ("message_digest", algos.DigestInfo)]
+
+
+cms.ContentType._map["1.3.6.1.4.1.311.2.1.4"] = "spc_indirect_data_content"
+cms.ContentInfo._oid_specs["spc_indirect_data_content"] = SpcIndirectDataContent
 
 
 class Refused(Exception):
-    """A reason not to use the signed copy, for the setting it names."""
+    """A reason not to use the signed copy, for the setting it names; STATUS 2: a time stamp's."""
 
-    def __init__(self, setting, reason):
+    def __init__(self, setting, reason, status=1):
         super().__init__("%s: %s" % (setting, reason))
-
-
-# ---- DER, as much as Authenticode needs: definite lengths, one-byte tags.
-
-class Der:
-    def __init__(self, data, start):
-        if start + 2 > len(data):
-            raise ValueError("DER element past the end")
-        self.data, self.start, self.tag = data, start, data[start]
-        length, at = data[start + 1], start + 2
-        if length & 0x80:
-            count = length & 0x7F
-            if count == 0 or count > 4:
-                raise ValueError("DER length form not supported")
-            length, at = int.from_bytes(data[at:at + count], "big"), at + count
-        self.body, self.end = at, at + length
-        if self.end > len(data):
-            raise ValueError("DER element longer than its data")
-
-    @property
-    def encoded(self):
-        return self.data[self.start:self.end]
-
-    @property
-    def content(self):
-        return self.data[self.body:self.end]
-
-    def children(self):
-        found, at = [], self.body
-        while at < self.end:
-            child = Der(self.data, at)
-            found.append(child)
-            at = child.end
-        return found
-
-    def oid(self):
-        octets = self.content
-        arc = min(octets[0] // 40, 2)
-        parts, value = [arc, octets[0] - 40 * arc], 0
-        for octet in octets[1:]:
-            value = (value << 7) | (octet & 0x7F)
-            if not octet & 0x80:
-                parts.append(value)
-                value = 0
-        return ".".join(str(p) for p in parts)
-
-    def time(self):
-        text = self.content.decode("ascii")
-        if self.tag == 0x17:
-            moment = datetime.datetime.strptime(text, "%y%m%d%H%M%SZ")
-        else:
-            moment = datetime.datetime.strptime(re.sub(r"\.\d+", "", text), "%Y%m%d%H%M%SZ")
-        return moment.replace(tzinfo=datetime.timezone.utc)
-
-
-def attributes(der):
-    """The attributes of a SET OF Attribute, by type: the DER elements of their values."""
-    found = {}
-    for attribute in der.children():
-        kind, values = attribute.children()[:2]
-        found.setdefault(kind.oid(), []).extend(values.children())
-    return found
+        self.status = status
 
 
 # ---- The image.
 
-def unsigned_fields(unsigned):
-    """The file offsets of the unsigned image's header checksum and certificate table entry,
-    the fields that signing fills in and the Authenticode hash leaves out."""
-    pe = pefile.PE(data=unsigned, fast_load=True)
+def header_fields(image):
+    """The file offsets of the header checksum and of the certificate table's directory entry,
+    and that entry's offset and size."""
+    pe = pefile.PE(data=image, fast_load=True)
     entry = pe.OPTIONAL_HEADER.DATA_DIRECTORY[
         pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_SECURITY"]]
-    if entry.VirtualAddress or entry.Size:
+    return (pe.OPTIONAL_HEADER.get_field_absolute_offset("CheckSum"), entry.get_file_offset(),
+            entry.VirtualAddress, entry.Size)
+
+
+def table_of(signed, unsigned):
+    """The signed copy is the unsigned image with only the checksum and the certificate table's
+    entry filled in, zeros to the 8-byte boundary and the table after them, to the end of the
+    file; returns the table's offset and size."""
+    checksum, entry, offset, size = header_fields(unsigned)
+    if offset or size:
         raise ValueError("the unsigned image already has a certificate table")
-    return pe.OPTIONAL_HEADER.get_field_absolute_offset("CheckSum"), entry.get_file_offset()
-
-
-def image_problems(signed, unsigned, checksum, entry_offset):
-    """The signed copy is the unsigned image with only the checksum, the certificate table's
-    entry and the appended table changed; returns the table's offset and size."""
-    table_offset, table_size = struct.unpack_from("<II", signed, entry_offset)
-    if not table_offset:
+    if header_fields(signed)[:2] != (checksum, entry):
+        return None, "the signed copy's headers are not the unsigned image's"
+    offset, size = struct.unpack_from("<II", signed, entry)
+    if not offset:
         return None, "the signed copy has no certificate table"
-    if len(signed) < len(unsigned) or table_offset < len(unsigned):
-        return None, "the signed copy's certificate table does not follow the unsigned image"
-    if table_offset + table_size != len(signed) or table_offset % 8:
-        return None, "the signed copy's certificate table does not end the file at an 8-byte " \
-                     "boundary"
-    if signed[len(unsigned):table_offset].strip(b"\0"):
-        return None, "the signed copy has data between the unsigned image and its certificates"
-    for start, end in ((0, checksum), (checksum + 4, entry_offset),
-                       (entry_offset + 8, len(unsigned))):
+    if offset != len(unsigned) + -len(unsigned) % 8:
+        return None, "the signed copy's certificate table does not start right after the " \
+                     "image, at the 8-byte boundary (byte %d, not %d)" % (
+                         offset, len(unsigned) + -len(unsigned) % 8)
+    if offset + size != len(signed):
+        return None, "the signed copy's certificate table does not end the file"
+    if signed[len(unsigned):offset].strip(b"\0"):
+        return None, "the signed copy has data between the image and its certificates"
+    for start, end in ((0, checksum), (checksum + 4, entry), (entry + 8, len(unsigned))):
         if signed[start:end] != unsigned[start:end]:
             first = next(i for i in range(start, end) if signed[i] != unsigned[i])
             return None, "the signed copy changes the image at byte %d, outside the checksum " \
@@ -158,85 +114,127 @@ def image_problems(signed, unsigned, checksum, entry_offset):
     expected = pefile.PE(data=signed, fast_load=True).generate_checksum()
     if stored != expected:
         return None, "the signed copy's header checksum 0x%x is wrong (0x%x)" % (stored, expected)
-    return (table_offset, table_size), None
+    return (offset, size), None
 
 
-def authenticode_hash(unsigned, checksum, entry, digest):
-    """The Authenticode hash of an image without certificates: everything but the checksum and
-    the certificate table's entry, padded with zeros to 8 bytes as the table would be."""
+def authenticode_hash(signed, table_offset, digest):
+    """The Authenticode hash of the signed copy, as Windows computes it: the file up to its
+    certificate table, without the checksum and the table's directory entry."""
+    checksum, entry = header_fields(signed)[:2]
     h = hashlib.new(digest)
-    h.update(unsigned[:checksum])
-    h.update(unsigned[checksum + 4:entry])
-    h.update(unsigned[entry + 8:])
-    h.update(b"\0" * (-len(unsigned) % 8))
+    h.update(signed[:checksum])
+    h.update(signed[checksum + 4:entry])
+    h.update(signed[entry + 8:table_offset])
     return h.digest()
 
 
-# ---- The signatures.
+# ---- The signatures and their time stamps, read with asn1crypto.
+
+def certificate_of(der):
+    return x509.load_der_x509_certificate(der.dump())
+
+
+def named(signed_data, sid):
+    """The certificate of SIGNED_DATA that the SignerIdentifier SID names, or None."""
+    if sid.name != "issuer_and_serial_number":
+        return None
+    for choice in signed_data["certificates"] or []:
+        if choice.name == "certificate" and choice.chosen.issuer == sid.chosen["issuer"] and \
+                choice.chosen.serial_number == sid.chosen["serial_number"].native:
+            return certificate_of(choice.chosen)
+    return None
+
+
+def signer_of(signed_data):
+    """The only SignerInfo of SIGNED_DATA and the certificate it names."""
+    signers = signed_data["signer_infos"]
+    if len(signers) != 1:
+        raise ValueError("%d signers in one signature" % len(signers))
+    return named(signed_data, signers[0]["sid"]), signers[0]
+
+
+class TimeStamp:
+    """An RFC 3161 time stamp or an older countersignature: its time, its signer's certificate
+    and, for RFC 3161, the algorithm of its imprint."""
+
+    def __init__(self, moment, certificate, certificates, imprint):
+        self.time, self.certificate, self.certificates = moment, certificate, certificates
+        self.imprint = imprint
+
+
+def time_stamps(signer, signed_data):
+    found = []
+    for attribute in signer["unsigned_attrs"] or []:
+        kind = attribute["type"].native
+        for value in attribute["values"]:
+            if kind == "microsoft_time_stamp_token":
+                token = value["content"]
+                info = token["encap_content_info"]["content"].parse(tsp.TSTInfo)
+                certificate, _ = signer_of(token)
+                pool = [certificate_of(c.chosen) for c in token["certificates"] or []
+                        if c.name == "certificate"]
+                found.append(TimeStamp(info["gen_time"].native, certificate, pool,
+                                       info["message_imprint"]["hash_algorithm"]["algorithm"]
+                                       .native))
+            elif kind == "counter_signature":
+                moment = None
+                for inner in value["signed_attrs"]:
+                    if inner["type"].native == "signing_time":
+                        moment = inner["values"][0].native
+                found.append(TimeStamp(moment, named(signed_data, value["sid"]), [], None))
+    return found
+
 
 class Signature:
     """One Authenticode SignedData: its digest, the image hash it signs, its certificates, its
-    signer and the signatures nested in it."""
+    signer's certificate, its time stamps and the signatures nested in it."""
 
     def __init__(self, content_info):
-        kind, wrapped = content_info.children()[:2]
-        if kind.oid() != OID_SIGNED_DATA:
+        if content_info["content_type"].native != "signed_data":
             raise ValueError("not a SignedData")
-        fields = wrapped.children()[0].children()
-        encapsulated = fields[2].children()
-        if encapsulated[0].oid() != OID_SPC_INDIRECT_DATA:
+        signed_data = content_info["content"]
+        content = signed_data["encap_content_info"]
+        if content["content_type"].native != "spc_indirect_data_content":
             raise ValueError("the signed content is not an Authenticode image hash")
-        self.indirect = encapsulated[1].children()[0]
-        digest_info = self.indirect.children()[1].children()
-        self.digest = DIGESTS.get(digest_info[0].children()[0].oid(), "unknown")
-        self.image_hash = digest_info[1].content
-        self.certificates = []
-        for field in fields[3:]:
-            if field.tag == 0xA0:
-                self.certificates = [x509.load_der_x509_certificate(c.encoded)
-                                     for c in field.children()]
-        signers = fields[-1].children()
-        if len(signers) != 1:
-            raise ValueError("%d signers in one signature" % len(signers))
-        signer = signers[0].children()
-        issuer, serial = signer[1].children()[:2]
-        self.issuer, self.serial = issuer.encoded, int.from_bytes(serial.content, "big",
-                                                                  signed=True)
-        self.signer_digest = DIGESTS.get(signer[2].children()[0].oid(), "unknown")
-        self.signed_attributes = signer[3]
-        self.signature = signer[5].content
-        signed = attributes(signer[3])
-        self.message_digest = signed.get(OID_MESSAGE_DIGEST, [None])[0]
-        self.signing_time = (signed[OID_SIGNING_TIME][0].time()
-                             if OID_SIGNING_TIME in signed else None)
-        unsigned = attributes(signer[6]) if len(signer) > 6 else {}
-        self.time_stamp = time_stamp_time(unsigned)
-        self.nested = [Signature(c) for c in unsigned.get(OID_NESTED_SIGNATURE, [])]
-
-    def signer_certificate(self):
-        for certificate in self.certificates:
-            if (certificate.serial_number == self.serial and
-                    certificate.issuer.public_bytes() == self.issuer):
-                return certificate
-        return None
+        digest_info = content["content"]["message_digest"]
+        self.digest = digest_info["digest_algorithm"]["algorithm"].native
+        self.image_hash = digest_info["digest"].native
+        self.certificates = [certificate_of(c.chosen) for c in signed_data["certificates"] or []
+                             if c.name == "certificate"]
+        self.signer, signer = signer_of(signed_data)
+        self.time_stamps = time_stamps(signer, signed_data)
+        self.nested = [Signature(value) for attribute in signer["unsigned_attrs"] or []
+                       if attribute["type"].native == "microsoft_nested_signature"
+                       for value in attribute["values"]]
 
     def all(self):
         return [self] + [s for nested in self.nested for s in nested.all()]
 
 
-def time_stamp_time(unsigned):
-    """The time of an RFC 3161 time stamp or of an older countersignature, if there is one."""
-    for token in unsigned.get(OID_RFC3161_TIME_STAMP, []):
-        fields = token.children()[1].children()[0].children()
-        encapsulated = fields[2].children()
-        if encapsulated[0].oid() == OID_TST_INFO:
-            octets = encapsulated[1].children()[0]
-            return Der(octets.content, 0).children()[4].time()
-    for countersignature in unsigned.get(OID_COUNTERSIGNATURE, []):
-        signed = attributes(countersignature.children()[3])
-        if OID_SIGNING_TIME in signed:
-            return signed[OID_SIGNING_TIME][0].time()
-    return None
+# ---- The certificates.
+
+def name_of(certificate):
+    return certificate.subject.rfc4514_string() or "(no subject)"
+
+
+def when(moment):
+    return moment.strftime("%Y-%m-%d %H:%M:%S UTC")
+
+
+def validity(certificate):
+    return (certificate.not_valid_before.replace(tzinfo=datetime.timezone.utc),
+            certificate.not_valid_after.replace(tzinfo=datetime.timezone.utc))
+
+
+def extension(certificate, kind):
+    try:
+        return certificate.extensions.get_extension_for_class(kind).value
+    except x509.ExtensionNotFound:
+        return None
+
+
+def usage_names(usages):
+    return ", ".join(getattr(u, "_name", u.dotted_string) for u in usages)
 
 
 def key_signed(key, signature, data, algorithm):
@@ -253,64 +251,14 @@ def key_signed(key, signature, data, algorithm):
     return True
 
 
-def signed_by_signer(signature, certificate):
-    """The signed attributes hold the hash of the signed content, and the signer's key signed
-    them (as a SET, the form they are signed in)."""
-    if signature.signer_digest not in CRYPTOGRAPHY_HASHES:
-        return False
-    content = signature.indirect.content
-    if signature.message_digest is None or \
-            signature.message_digest.content != hashlib.new(signature.signer_digest,
-                                                            content).digest():
-        return False
-    signed = b"\x31" + signature.signed_attributes.encoded[1:]
-    return key_signed(certificate.public_key(), signature.signature, signed,
-                      CRYPTOGRAPHY_HASHES[signature.signer_digest]())
-
-
-# ---- The certificates.
-
-def name_of(certificate):
-    return certificate.subject.rfc4514_string() or "(no subject)"
-
-
-def when(moment):
-    return moment.strftime("%Y-%m-%d %H:%M:%S UTC")
-
-
-def valid_from(certificate):
-    return certificate.not_valid_before.replace(tzinfo=datetime.timezone.utc)
-
-
-def valid_until(certificate):
-    return certificate.not_valid_after.replace(tzinfo=datetime.timezone.utc)
-
-
-def usage_problem(certificate):
-    try:
-        usages = certificate.extensions.get_extension_for_class(x509.ExtendedKeyUsage).value
-    except x509.ExtensionNotFound:
-        return "has no extended key usage for code signing"
-    if ExtendedKeyUsageOID.CODE_SIGNING not in usages:
-        return "is not for code signing: its extended key usage is %s" % ", ".join(
-            getattr(u, "_name", u.dotted_string) for u in usages)
-    try:
-        key_usage = certificate.extensions.get_extension_for_class(x509.KeyUsage).value
-        if not key_usage.digital_signature:
-            return "does not allow digital signatures (key usage)"
-    except x509.ExtensionNotFound:
-        pass
-    return None
-
-
-def self_signed(certificate):
-    if certificate.issuer != certificate.subject:
-        return False
-    return key_signed(certificate.public_key(), certificate.signature,
-                      certificate.tbs_certificate_bytes, certificate.signature_hash_algorithm)
+def issued(issuer, certificate):
+    return issuer.subject == certificate.issuer and key_signed(
+        issuer.public_key(), certificate.signature, certificate.tbs_certificate_bytes,
+        certificate.signature_hash_algorithm)
 
 
 def read_roots(paths):
+    """The self-signed certificates in the PEM files PATHS."""
     roots = []
     for path in paths:
         if not os.path.isfile(path):
@@ -323,108 +271,253 @@ def read_roots(paths):
                 certificate = x509.load_pem_x509_certificate(block)
             except ValueError:
                 continue
-            if self_signed(certificate):
+            if issued(certificate, certificate):
                 roots.append(certificate)
     return roots
 
 
-def pem(certificates):
-    return b"".join(c.public_bytes(serialization.Encoding.PEM) for c in certificates)
+def path_of(certificate, pool, roots):
+    """The certificates from CERTIFICATE up through POOL and ROOTS to a root, and whether that
+    root is one of ROOTS; the path stops where no issuer is found."""
+    path = [certificate]
+    while len(path) < 16:
+        last = path[-1]
+        if any(last == root for root in roots):
+            return path, True
+        if issued(last, last):
+            return path, False
+        issuer = next((c for c in roots + pool if c not in path and issued(c, last)), None)
+        if issuer is None:
+            return path, False
+        path.append(issuer)
+    return path, False
 
 
-def chain_problem(leaf, certificates, roots, moment):
-    """openssl's own path validation from the leaf through the signature's certificates to one
-    of the roots, at MOMENT (None: now)."""
-    with tempfile.TemporaryDirectory() as folder:
-        files = {}
-        for name, content in (("leaf", [leaf]), ("untrusted", certificates), ("roots", roots)):
-            files[name] = os.path.join(folder, name + ".pem")
-            with open(files[name], "wb") as f:
-                f.write(pem(content))
-        command = ["openssl", "verify", "-no-CApath", "-no-CAstore", "-CAfile", files["roots"],
-                   "-untrusted", files["untrusted"]]
-        if moment is not None:
-            command += ["-attime", str(int(moment.timestamp()))]
-        result = subprocess.run(command + [files["leaf"]], capture_output=True, text=True)
-    if result.returncode == 0:
-        return None
-    output = result.stdout + result.stderr
-    found = re.search(r"^(.*)\nerror (\d+) at \d+ depth lookup: (.+)$", output, re.M)
-    if not found:
-        return output.strip().splitlines()[-1] if output.strip() else "openssl verify failed"
-    subject, code, reason = found.group(1).strip(), int(found.group(2)), found.group(3).strip()
-    if code in (X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT, X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN):
-        return "%s: its root \"%s\" is not one given or in the system's trust store" % (
-            reason, subject)
-    return "%s (at \"%s\")" % (reason, subject)
+def unreached_root(path):
+    last = path[-1]
+    if last.issuer == last.subject:
+        return "its root \"%s\" is not one given or in the system's trust store" % name_of(last)
+    return "the issuer of \"%s\" is neither in the signature nor given" % name_of(last)
 
 
-def check_signer(signature, certificates_setting, roots, now):
-    certificate = signature.signer_certificate()
-    if certificate is None:
-        raise Refused(certificates_setting, "the signature does not carry its signer's "
-                                            "certificate")
+def signer_problem(signature, roots, signer_sha256):
+    """This project's rules on the signer's certificate and the authorities above it, but for
+    its validity in time."""
+    certificate = signature.signer
     name = name_of(certificate)
-    if not signed_by_signer(signature, certificate):
-        raise Refused(certificates_setting, "the %s signature was not made by the key of the "
-                                            "certificate \"%s\"" % (signature.digest, name))
-    problem = usage_problem(certificate)
-    if problem:
-        raise Refused(certificates_setting, "the certificate \"%s\" %s" % (name, problem))
-    signing_time = signature.time_stamp or signature.signing_time or now
-    span = "it is valid from %s to %s" % (when(valid_from(certificate)),
-                                         when(valid_until(certificate)))
-    for moment, what in ((now, "now"), (signing_time, "at the signing time, %s%s" % (
-            when(signing_time), "" if signature.time_stamp else " (SOURCE_DATE_EPOCH)"))):
-        if moment < valid_from(certificate):
-            raise Refused(certificates_setting, "the certificate \"%s\" is not yet valid %s: "
-                                                "%s" % (name, what, span))
-        if moment > valid_until(certificate):
-            raise Refused(certificates_setting, "the certificate \"%s\" has expired %s: %s"
-                                                % (name, what, span))
-    if not roots:
-        raise Refused(certificates_setting, "there is no root to trust: the system's trust store "
-                                            "is empty and no self-signed root was given")
-    for moment, what in ((None, "now"), (signing_time, "at the signing time")):
-        problem = chain_problem(certificate, signature.certificates, roots, moment)
-        if problem:
-            raise Refused(certificates_setting, "the certificates in the signature do not lead "
-                                                "from \"%s\" to a trusted root %s: %s"
-                                                % (name, what, problem))
+    if signer_sha256 and certificate.fingerprint(hashes.SHA256()).hex() != signer_sha256:
+        return "the %s signature's signer \"%s\" is not the one expected: its certificate's " \
+               "SHA-256 is %s, not %s (KAVRINTO_SIGN_SIGNER_SHA256)" % (
+                   signature.digest, name, certificate.fingerprint(hashes.SHA256()).hex(),
+                   signer_sha256)
+    usages = extension(certificate, x509.ExtendedKeyUsage)
+    if usages is not None and ExtendedKeyUsageOID.CODE_SIGNING not in usages:
+        return "the certificate \"%s\" is not for code signing: its extended key usage is %s" % (
+            name, usage_names(usages))
+    key_usage = extension(certificate, x509.KeyUsage)
+    if key_usage is not None and not key_usage.digital_signature:
+        return "the certificate \"%s\" does not allow digital signatures (key usage)" % name
+    constraints = extension(certificate, x509.BasicConstraints)
+    if constraints is not None and constraints.ca:
+        return "the certificate \"%s\" is a certificate authority's, not a signer's" % name
+    key = certificate.public_key()
+    if isinstance(key, rsa.RSAPublicKey) and key.key_size < SMALLEST_RSA_KEY:
+        return "the certificate \"%s\" has an RSA key of %d bits; at least %d are needed" % (
+            name, key.key_size, SMALLEST_RSA_KEY)
+    if isinstance(certificate.signature_hash_algorithm, hashes.SHA1):
+        return "the certificate \"%s\" is signed with SHA-1" % name
+    path, _ = path_of(certificate, signature.certificates, roots)
+    for authority in path[1:]:
+        usages = extension(authority, x509.ExtendedKeyUsage)
+        if usages is not None and ExtendedKeyUsageOID.CODE_SIGNING not in usages:
+            return "the certificate authority \"%s\" above \"%s\" limits its certificates to " \
+                   "%s, not code signing" % (name_of(authority), name, usage_names(usages))
+    return None
 
 
-def check(signed_path, unsigned_path, signer_setting, certificates_setting, digests, roots):
+def time_problem(certificate, moment, what):
+    start, end = validity(certificate)
+    span = "it is valid from %s to %s" % (when(start), when(end))
+    if moment < start:
+        return "the certificate \"%s\" is not yet valid %s: %s" % (name_of(certificate), what,
+                                                                   span)
+    if moment > end:
+        return "the certificate \"%s\" has expired %s: %s" % (name_of(certificate), what, span)
+    return None
+
+
+def stamp_problem(signature, stamp):
+    """This project's rule on a time stamp that osslsigncode verified: its signer's certificate
+    is for time stamping."""
+    if stamp.certificate is None:
+        return "the time stamp of the %s signature does not carry its signer's certificate" % (
+            signature.digest)
+    usages = extension(stamp.certificate, x509.ExtendedKeyUsage)
+    if usages is None or ExtendedKeyUsageOID.TIME_STAMPING not in usages:
+        return "the time stamp of the %s signature is signed by \"%s\", which is not for time " \
+               "stamping" % (signature.digest, name_of(stamp.certificate))
+    return None
+
+
+# ---- osslsigncode verify.
+
+def pem_file(folder, name, certificates):
+    path = os.path.join(folder, name)
+    with open(path, "wb") as f:
+        for certificate in certificates:
+            f.write(certificate.public_bytes(serialization.Encoding.PEM))
+    return path
+
+
+def verified_by_osslsigncode(signed_path, roots, timestamp_roots, signer_sha256):
+    """osslsigncode verify's output (standard output, standard error) and exit status, with the
+    roots given and the system's, fetching nothing."""
+    with tempfile.TemporaryDirectory() as folder:
+        command = ["osslsigncode", "verify",
+                   "-CAfile", pem_file(folder, "roots.pem", roots),
+                   "-TSA-CAfile", pem_file(folder, "tsa-roots.pem", timestamp_roots)]
+        # Revocation is not checked here: 2.9 would fetch the CRL distribution points the
+        # certificates name (-ignore-cdp) and, without them, refuse a certificate that names one
+        # (-ignore-crl). 2.5 knows neither option; it fetches nothing and checks no CRL then.
+        usage = subprocess.run(["osslsigncode", "verify", "--help"], capture_output=True,
+                               text=True)
+        for option in ("-ignore-cdp", "-ignore-crl"):
+            if option in usage.stdout + usage.stderr:
+                command.append(option)
+        if signer_sha256:
+            command += ["-require-leaf-hash", "sha256:" + signer_sha256]
+        result = subprocess.run(command + ["-in", signed_path], capture_output=True, text=True,
+                                stdin=subprocess.DEVNULL)
+    return result.stdout, result.stderr, result.returncode
+
+
+def openssl_reasons(errors, routines):
+    """OpenSSL's reasons among osslsigncode's ERRORS, from ROUTINES ("PKCS7", "CMS")."""
+    reasons = []
+    for line in errors.splitlines():
+        if "%s routines" % routines not in line:
+            continue
+        found = re.search(r"Verify error: ?(.+)$", line)
+        if not found:
+            found = re.search(r":error:[0-9A-F]+:[^:]*:[^:]*:([^:]+):", line)
+        if found and found.group(1).strip() not in reasons:
+            reasons.append(found.group(1).strip())
+    return reasons
+
+
+def osslsigncode_problem(signatures, output, errors, status, roots, timestamp_roots):
+    """The first signature or time stamp that osslsigncode verify refused, as (reason, is a time
+    stamp's), or None."""
+    # OpenSSL's errors come on standard error from osslsigncode 2.9, on standard output from 2.5.
+    errors = output + errors
+    sections = re.split(r"^Signature Index: ", output, flags=re.M)[1:]
+    if len(sections) != len(signatures):
+        return "osslsigncode verify read %d signatures, not %d" % (
+            len(sections), len(signatures)), False
+    for signature, section in zip(signatures, sections):
+        if "MISMATCH" in section:
+            return "osslsigncode computes another Authenticode hash of the signed copy than " \
+                   "the %s signature's" % signature.digest, False
+        if "Signature verification: ok" not in section:
+            reasons = openssl_reasons(errors, "PKCS7") or ["Signature verification: failed"]
+            reason = "the %s signature does not verify: %s" % (signature.digest, reasons[0])
+            path, trusted = path_of(signature.signer, signature.certificates, roots)
+            if not trusted:
+                reason += "; from \"%s\", %s" % (name_of(signature.signer), unreached_root(path))
+            return reason, False
+    for signature, section in zip(signatures, sections):
+        if "Timestamp Server Signature verification: failed" in section:
+            if "Hash value mismatch" in section:
+                reason = "it is a time stamp of another hash than the signature's"
+            else:
+                reason = "; ".join(openssl_reasons(errors, "CMS") or
+                                   ["Timestamp Server Signature verification: failed"])
+                for stamp in signature.time_stamps:
+                    if stamp.certificate is None:
+                        continue
+                    path, trusted = path_of(stamp.certificate, stamp.certificates,
+                                            timestamp_roots)
+                    if not trusted:
+                        reason += "; from \"%s\", %s (KAVRINTO_SIGN_TIMESTAMP_CERTS)" % (
+                            name_of(stamp.certificate), unreached_root(path))
+            return "the time stamp of the %s signature does not verify: %s" % (
+                signature.digest, reason), True
+    if status != 0:
+        last = [line for line in (output + errors).splitlines() if line.strip()]
+        return "osslsigncode verify failed: %s" % (last[-1] if last else "no output"), False
+    return None
+
+
+def check(signed_path, unsigned_path, settings, digests, roots, timestamp_roots, signer_sha256):
+    signer_setting, certificates_setting, stamps_setting = settings
     with open(signed_path, "rb") as f:
         signed = f.read()
     with open(unsigned_path, "rb") as f:
         unsigned = f.read()
-    fields = unsigned_fields(unsigned)
-    table, problem = image_problems(signed, unsigned, *fields)
+    try:
+        table, problem = table_of(signed, unsigned)
+    except pefile.PEFormatError as e:
+        raise Refused(signer_setting, "the signed copy is not an image (%s)" % e)
     if problem:
         raise Refused(signer_setting, problem)
     offset, size = table
     length, revision, kind = struct.unpack_from("<IHH", signed, offset)
     if (revision, kind) != (WIN_CERT_REVISION_2_0, WIN_CERT_TYPE_PKCS_SIGNED_DATA) or \
-            (length + 7) // 8 * 8 != size:
+            length + -length % 8 != size:
         raise Refused(signer_setting, "the certificate table holds other than one Authenticode "
                                       "signature")
     try:
-        signatures = Signature(Der(signed[offset + 8:offset + length], 0)).all()
-    except (ValueError, IndexError, UnicodeDecodeError) as e:
+        signatures = Signature(cms.ContentInfo.load(signed[offset + 8:offset + length])).all()
+    except (ValueError, KeyError, TypeError) as e:
         raise Refused(signer_setting, "the signature cannot be read (%s)" % e)
     found = [s.digest for s in signatures]
-    allowed = {"sha256": [["sha256"]], "sha1,sha256": [["sha1", "sha256"]],
+    allowed = {"sha256": [["sha256"]], "sha1": [["sha1"]], "sha1,sha256": [["sha1", "sha256"]],
                "any": [["sha256"], ["sha1", "sha256"]]}[digests]
     if found not in allowed:
         raise Refused(signer_setting, "the signed copy's signatures are %s; wanted: %s" % (
             " with ".join(found), ", or ".join(" with ".join(a) for a in allowed)))
     for signature in signatures:
-        if signature.image_hash != authenticode_hash(unsigned, *fields, signature.digest):
-            raise Refused(signer_setting, "the %s signature's Authenticode hash is not the "
-                                          "unsigned image's" % signature.digest)
+        if signature.image_hash != authenticode_hash(signed, offset, signature.digest):
+            raise Refused(signer_setting, "the %s signature's Authenticode hash is not that of "
+                                          "the signed copy" % signature.digest)
     now = datetime.datetime.now(datetime.timezone.utc)
     for signature in signatures:
-        check_signer(signature, certificates_setting, roots, now)
+        if signature.signer is None:
+            raise Refused(certificates_setting, "the %s signature does not carry its signer's "
+                                                "certificate" % signature.digest)
+        problem = signer_problem(signature, roots, signer_sha256)
+        if not problem and not signature.time_stamps:
+            problem = time_problem(signature.signer, now, "now")
+        if problem:
+            raise Refused(certificates_setting, problem)
+    # With a time stamp, its time is the one the certificate must be valid at.
+    for signature in signatures:
+        for stamp in signature.time_stamps:
+            if stamp.time is None:
+                raise Refused(stamps_setting, "the time stamp of the %s signature has no time" %
+                              signature.digest, 2)
+            problem = time_problem(signature.signer, stamp.time,
+                                   "at the time stamp's time, %s" % when(stamp.time))
+            if problem:
+                raise Refused(stamps_setting, problem, 2)
+    refusal = osslsigncode_problem(signatures, *verified_by_osslsigncode(
+        signed_path, roots, timestamp_roots, signer_sha256), roots, timestamp_roots)
+    if refusal:
+        reason, of_a_stamp = refusal
+        if of_a_stamp:
+            raise Refused(stamps_setting, reason, 2)
+        raise Refused(certificates_setting, reason)
+    for signature in signatures:
+        for stamp in signature.time_stamps:
+            problem = stamp_problem(signature, stamp)
+            if problem:
+                raise Refused(stamps_setting, problem, 2)
+    unstamped = [s.signer for s in signatures if not s.time_stamps]
+    if unstamped:
+        first = min(unstamped, key=lambda c: validity(c)[1])
+        return "Note: KAVRINTOSetup.exe has no time stamp: it stops verifying when the " \
+               "certificate \"%s\" expires, at %s." % (name_of(first), when(validity(first)[1]))
+    return None
 
 
 def main():
@@ -433,15 +526,23 @@ def main():
     parser.add_argument("unsigned")
     parser.add_argument("--signer", required=True)
     parser.add_argument("--certificates", required=True)
-    parser.add_argument("--digests", required=True, choices=["sha256", "sha1,sha256", "any"])
+    parser.add_argument("--stamps", required=True)
+    parser.add_argument("--digests", required=True,
+                        choices=["sha256", "sha1", "sha1,sha256", "any"])
     parser.add_argument("--roots", action="append", default=[])
+    parser.add_argument("--timestamp-roots", action="append", default=[])
+    parser.add_argument("--signer-sha256", default="")
     args = parser.parse_args()
-    roots = read_roots(args.roots + [SYSTEM_TRUST_STORE])
+    system = read_roots([SYSTEM_TRUST_STORE])
     try:
-        check(args.signed, args.unsigned, args.signer, args.certificates, args.digests, roots)
+        note = check(args.signed, args.unsigned, (args.signer, args.certificates, args.stamps),
+                     args.digests, read_roots(args.roots) + system,
+                     read_roots(args.timestamp_roots) + system, args.signer_sha256.lower())
     except Refused as refused:
         print("%s." % refused)
-        sys.exit(1)
+        sys.exit(refused.status)
+    if note:
+        print(note)
 
 
 if __name__ == "__main__":

@@ -9,7 +9,9 @@
 # SETTINGS holds one setting a line, in this order: the route (pkcs12, pkcs11 or command),
 # KAVRINTO_SIGN_PKCS12, KAVRINTO_SIGN_PKCS11_MODULE, KAVRINTO_SIGN_KEY, KAVRINTO_SIGN_CERTS,
 # KAVRINTO_SIGN_COMMAND, KAVRINTO_SIGN_PASSWORD_FILE, KAVRINTO_SIGN_TIMESTAMP_URL (";" between
-# addresses), KAVRINTO_SIGN_TIMESTAMP_TIMEOUT, KAVRINTO_SIGN_DUAL (1 or 0) and KAVRINTO_SIGN_URL.
+# addresses), KAVRINTO_SIGN_TIMESTAMP_TIMEOUT, KAVRINTO_SIGN_DUAL (1 or 0), KAVRINTO_SIGN_URL,
+# KAVRINTO_SIGN_TIMESTAMP_CERTS, KAVRINTO_SIGN_SIGNER_SHA256 (bare lower-case hex) and
+# KAVRINTO_SIGN_COMMAND_TIMEOUT.
 # They come in a file rather than as arguments so that a changed setting is a changed input of
 # this step, not a changed command, which CMake's Makefile generator would answer by deleting the
 # installer before the step runs.
@@ -18,16 +20,22 @@
 # It is read once into this shell, never exported, and handed to openssl and osslsigncode on
 # their standard input by the shell's own printf: it never appears on a command line, in the
 # environment of a child, in a file or in any message. SOURCE_DATE_EPOCH, when set, is the
-# signing time.
+# signing time written into the signature; it is not the time the certificate is checked at.
+#
+# A PIN the token refused is not tried again, so that builds and their retries do not lock the
+# token: REFUSED_PIN beside SETTINGS notes the module, the key and the password file's identity
+# and times it was refused with, until one of them changes.
 set -eu
 unsigned=$1 signed=$2
 {
     IFS= read -r route; IFS= read -r pkcs12; IFS= read -r module; IFS= read -r key
     IFS= read -r certs; IFS= read -r command; IFS= read -r password_file
     IFS= read -r timestamp_urls; IFS= read -r timestamp_timeout; IFS= read -r dual
-    IFS= read -r info_url
+    IFS= read -r info_url; IFS= read -r timestamp_certs; IFS= read -r signer_sha256
+    IFS= read -r command_timeout
 } <"$3"
 here=$(dirname "$0")
+refused_pin="$(dirname "$3")/SigningRefusedPin.txt"
 
 stop() {
     echo "KAVRINTOSetup.exe was not signed: $*" >&2
@@ -55,6 +63,8 @@ case $route in
     *) stop "unknown signing route \"$route\"." ;;
 esac
 [ -z "$certs" ] || readable KAVRINTO_SIGN_CERTS "certificate file" "$certs"
+[ -z "$timestamp_certs" ] ||
+    readable KAVRINTO_SIGN_TIMESTAMP_CERTS "certificate file" "$timestamp_certs"
 
 password=
 if [ "$route" != command ]; then
@@ -70,6 +80,15 @@ if [ "$route" != command ]; then
     [ -n "$password" ] ||
         stop "KAVRINTO_SIGN_PASSWORD_FILE: the first line of the password file" \
              "\"$password_file\" is empty; it must be the password."
+fi
+
+not_again="it is not tried again until the password file or KAVRINTO_SIGN_KEY changes"
+if [ "$route" = pkcs11 ]; then
+    pin_identity=$(printf '%s\n' "$module" "$key" "$(stat -L -c '%d:%i %y %z' "$password_file")")
+    if [ -f "$refused_pin" ] && [ "$(cat "$refused_pin")" = "$pin_identity" ]; then
+        stop "KAVRINTO_SIGN_PASSWORD_FILE: the token of the key \"$key\" (KAVRINTO_SIGN_KEY)" \
+             "refused the PIN in \"$password_file\" before; $not_again."
+    fi
 fi
 
 work="$signed.signing"
@@ -144,8 +163,9 @@ signed_with_key() {
     fi
     case $output in
         *"PIN incorrect"* | *"CKR_PIN_INCORRECT"*)
+            printf '%s\n' "$pin_identity" >"$refused_pin"
             stop "KAVRINTO_SIGN_PASSWORD_FILE: the PIN in \"$password_file\" does not open the" \
-                 "token of the key \"$key\" (KAVRINTO_SIGN_KEY)." ;;
+                 "token of the key \"$key\" (KAVRINTO_SIGN_KEY); $not_again." ;;
         *"PIN locked"* | *"CKR_PIN_LOCKED"*)
             stop "KAVRINTO_SIGN_KEY: the token of the key \"$key\" has locked its PIN." ;;
     esac
@@ -167,22 +187,63 @@ tool_reason() {
     printf '%s%s\n' "$failure" "${cause:+ ($cause)}"
 }
 
-# stamped TOOL IN OUT DIGEST [OPTION...]: runs TOOL (osslsigncode_sign or osslsigncode_add)
-# with each time-stamping service in turn, each within the time limit, until one gives OUT. An
-# RFC 3161 time stamp keeps the signature valid after the certificate expires; without the one
-# asked for, the signature is not wanted.
+# The roots the check trusts besides the system's: those beside the key and in
+# KAVRINTO_SIGN_CERTS for the signer, KAVRINTO_SIGN_TIMESTAMP_CERTS for the time stamps.
+roots() {
+    [ ! -f "$work.certificates" ] || printf '%s\n' --roots "$work.certificates"
+    [ -z "$certs" ] || printf '%s\n' --roots "$certs"
+    [ -z "$timestamp_certs" ] || printf '%s\n' --timestamp-roots "$timestamp_certs"
+    [ -z "$signer_sha256" ] || printf '%s\n' --signer-sha256 "$signer_sha256"
+}
+if [ -n "$timestamp_urls" ]; then
+    stamps_setting=KAVRINTO_SIGN_TIMESTAMP_URL
+else
+    stamps_setting=$signer_setting
+fi
+
+# checked FILE DIGESTS: check_signature.py's verdict on FILE, with the signatures DIGESTS, in
+# problem (one line, or the check's own words when it could not check); its exit status: 0
+# good, 2 a time stamp does not hold, 1 anything else.
+checked() {
+    status=0
+    set -f
+    problem=$(IFS='
+'; /usr/bin/python3 "$here/check_signature.py" "$1" "$unsigned" \
+              --signer "$signer_setting" --certificates "$certificates_setting" \
+              --stamps "$stamps_setting" --digests "$2" $(roots) 2>&1) || status=$?
+    set +f
+    if [ $status -gt 2 ] ||
+           { [ $status -ne 0 ] && [ "$(printf '%s\n' "$problem" | wc -l)" -ne 1 ]; }; then
+        printf '%s\n' "$problem" >&2
+        stop "$signer_setting: the signed copy could not be checked."
+    fi
+    return $status
+}
+
+# stamped DIGESTS TOOL IN OUT DIGEST [OPTION...]: runs TOOL (osslsigncode_sign or
+# osslsigncode_add) with each time-stamping service in turn, each within the time limit, until
+# one gives OUT with time stamps that hold (OUT then has the signatures DIGESTS and is
+# checked). An RFC 3161 time stamp keeps the signature valid after the certificate expires;
+# without the one asked for, the signature is not wanted.
 stamped() {
-    reason= out=$3
-    limit=$timestamp_timeout
+    reason= digests=$1 out=$4
+    shift
     set -f
     for url in $(printf '%s\n' "$timestamp_urls" | tr ';' '\n'); do
         rm -f "$out"
         status=0
+        limit=$timestamp_timeout
         output=$("$@" -ts "$url" 2>&1) || status=$?
+        limit=
         if [ $status -eq 0 ] && [ -s "$out" ]; then
-            limit=
-            set +f
-            return 0
+            if checked "$out" "$digests"; then
+                set +f
+                return 0
+            fi
+            [ $status -eq 2 ] || stop "$problem"
+            problem=${problem#*: }
+            reason="\"$url\", gave one that does not hold: ${problem%.}"
+            continue
         fi
         case $status in
             124 | 137) reason="\"$url\", did not answer within $timestamp_timeout s"
@@ -190,64 +251,65 @@ stamped() {
             *) reason="\"$url\", gave none: $(tool_reason "$output")" ;;
         esac
     done
-    stop "KAVRINTO_SIGN_TIMESTAMP_URL: no time-stamping service gave a time stamp; the last," \
-         "$reason."
+    stop "KAVRINTO_SIGN_TIMESTAMP_URL: no time-stamping service gave a good time stamp; the" \
+         "last, $reason."
 }
 
 if [ "$route" = command ]; then
     # The command signs a copy, so that whatever it does the linker's output stays as it is.
     cp "$unsigned" "$work.unsigned"
     status=0
-    output=$(sh -c "$command"' "$@"' sign-command "$work.unsigned" "$work.signed" </dev/null 2>&1) ||
-        status=$?
+    output=$(timeout -k 5 "$command_timeout" sh -c "$command"' "$@"' sign-command \
+             "$work.unsigned" "$work.signed" </dev/null 2>&1) || status=$?
     if [ $status -ne 0 ] || [ ! -s "$work.signed" ]; then
         [ -z "$output" ] || printf '%s\n' "$output" >&2
+        case $status in
+            124 | 137) stop "KAVRINTO_SIGN_COMMAND: the signing command did not finish within" \
+                            "$command_timeout s (KAVRINTO_SIGN_COMMAND_TIMEOUT)." ;;
+        esac
         [ $status -eq 0 ] ||
             stop "KAVRINTO_SIGN_COMMAND: the signing command failed (exit status $status)."
         stop "KAVRINTO_SIGN_COMMAND: the signing command wrote no signed copy to the file named" \
              "by its second argument."
     fi
-    digests=any
     if [ -n "$timestamp_urls" ]; then
-        stamped osslsigncode_add "$work.signed" "$work" sha256
+        stamped any osslsigncode_add "$work.signed" "$work" sha256
     else
         mv "$work.signed" "$work"
     fi
 elif [ "$dual" = 1 ]; then
     # A SHA-1 signature for Windows that knows no SHA-256 Authenticode, the SHA-256 one nested in
-    # it; each gets its own time stamp.
-    digests=sha1,sha256
+    # it; each gets its own time stamp, of a hash of its own digest.
     signed_with_key "$unsigned" "$work.sha1" sha1
     if [ -n "$timestamp_urls" ]; then
-        stamped osslsigncode_add "$work.sha1" "$work.sha1-stamped" sha256
+        stamped sha1 osslsigncode_add "$work.sha1" "$work.sha1-stamped" sha1
         mv -f "$work.sha1-stamped" "$work.sha1"
-        stamped osslsigncode_sign "$work.sha1" "$work" sha256 -nest
+        stamped sha1,sha256 osslsigncode_sign "$work.sha1" "$work" sha256 -nest
     else
         signed_with_key "$work.sha1" "$work" sha256 -nest
     fi
 else
-    digests=sha256
     signed_with_key "$unsigned" "$work.signed" sha256
     if [ -n "$timestamp_urls" ]; then
-        stamped osslsigncode_add "$work.signed" "$work" sha256
+        stamped sha256 osslsigncode_add "$work.signed" "$work" sha256
     else
         mv "$work.signed" "$work"
     fi
 fi
 
-# Whatever signed it, the copy must be a good signature of this image before it is delivered.
-set --
-[ ! -f "$work.certificates" ] || set -- "$@" --roots "$work.certificates"
-[ -z "$certs" ] || set -- "$@" --roots "$certs"
-status=0
-problem=$(/usr/bin/python3 "$here/check_signature.py" "$work" "$unsigned" \
-          --signer "$signer_setting" --certificates "$certificates_setting" \
-          --digests "$digests" "$@" 2>&1) || status=$?
-if [ $status -ne 0 ]; then
-    [ $status -eq 1 ] && [ "$(printf '%s\n' "$problem" | wc -l)" -eq 1 ] && stop "$problem"
-    printf '%s\n' "$problem" >&2
-    stop "$signer_setting: the signed copy could not be checked."
+# Whatever signed and stamped it, the copy must be a good signature of this image before it is
+# delivered (a stamped copy was checked as it got its time stamp).
+if [ -z "$timestamp_urls" ]; then
+    case $route:$dual in
+        command:*) digests=any ;;
+        *:1) digests=sha1,sha256 ;;
+        *) digests=sha256 ;;
+    esac
+    checked "$work" "$digests" || stop "$problem"
+    # Without a time stamp the signature holds only while the certificate is valid.
+    [ -z "$problem" ] || printf '%s\n' "$problem" >&2
 fi
+rm -f "$refused_pin"
 
 chmod 755 "$work"
 mv -f "$work" "$signed"

@@ -1,10 +1,10 @@
 #!/bin/sh
 # Writes what the signed installer depends on beyond the image to INPUTS, and touches INPUTS only
 # when that changed, so that the signing step runs again exactly then: the settings, the content
-# of the key file, of the certificate file and of the signing command's files, the password
-# file's identity and change time (never anything of its content, not even its length, which
-# would tell the password's) and SOURCE_DATE_EPOCH. Missing files are noted as missing; the
-# signing step names them.
+# of the key file and of the certificate files, the identity and times of the password file and
+# of every file the signing command's words name (never anything of their content, not even its
+# length: such a file may be a password or configuration the command reads) and
+# SOURCE_DATE_EPOCH. Missing files are noted as missing; the signing step names them.
 #
 # usage: signing_inputs.sh SETTINGS INPUTS
 set -eu
@@ -12,6 +12,8 @@ settings=$1 inputs=$2
 {
     IFS= read -r route; IFS= read -r pkcs12; IFS= read -r module; IFS= read -r key
     IFS= read -r certs; IFS= read -r command; IFS= read -r password_file
+    IFS= read -r timestamp_urls; IFS= read -r timestamp_timeout; IFS= read -r dual
+    IFS= read -r info_url; IFS= read -r timestamp_certs
 } <"$settings"
 
 content() {
@@ -22,20 +24,28 @@ content() {
     fi
 }
 
-# The signing command's program and every file its words name ("sh sign.sh", "python3 sign.py").
+identity() {
+    if [ -n "$1" ] && [ -e "$1" ]; then
+        stat -L -c '%d:%i %y %z' "$1"
+    else
+        echo missing
+    fi
+}
+
+# The signing command's program and every file its words name ("sh sign.sh", "python3 sign.py",
+# "'/opt/signing service/sign' --config /secure/sign.conf"), its words split as the shell splits
+# them (quotes and backslashes), without running anything of it.
 programs=
 if [ "$route" = command ]; then
-    set -f
-    set -- $command
-    set +f
-    if [ $# -gt 0 ]; then
-        first=$(command -v "$1" 2>/dev/null || true)
-        shift
-        for word in "$first" "$@"; do
-            [ ! -f "$word" ] || programs="$programs
-command's file $word: $(content "$word")"
-        done
-    fi
+    words=$(/usr/bin/python3 -c 'import shlex, sys; print("\n".join(shlex.split(sys.argv[1])))' \
+            "$command" 2>/dev/null) || words=
+    first=${words%%"
+"*}
+    [ -z "$first" ] || first=$(command -v "$first" 2>/dev/null || printf '%s\n' "$first")
+    rest=$(printf '%s\n' "$words" | tail -n +2)
+    programs=$(printf '%s\n%s\n' "$first" "$rest" | while IFS= read -r word; do
+        [ ! -f "$word" ] || echo "command's file $word: $(identity "$word")"
+    done)
 fi
 
 {
@@ -44,12 +54,9 @@ fi
     echo "key file: $(content "$pkcs12")"
     echo "module: $(content "$module")"
     echo "certificates: $(content "$certs")"
-    [ -z "$programs" ] || printf '%s\n' "$programs" | tail -n +2
-    if [ -n "$password_file" ] && [ -e "$password_file" ]; then
-        echo "password file: $(stat -L -c '%d:%i %y %z' "$password_file")"
-    else
-        echo "password file: missing"
-    fi
+    echo "time stamps' certificates: $(content "$timestamp_certs")"
+    [ -z "$programs" ] || printf '%s\n' "$programs"
+    echo "password file: $(identity "$password_file")"
 } >"$inputs.new"
 if cmp -s "$inputs.new" "$inputs"; then
     rm -f "$inputs.new"

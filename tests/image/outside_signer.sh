@@ -11,9 +11,24 @@
 #   forged    a SHA-256 signature of UNSIGNED with one byte of its signature value changed
 #   server    signs with the certificate that is for servers only
 #   sha1      a SHA-1 signature alone
+#   padded    a good signature moved 8 bytes on, zeros before it (checksum and entry mended)
+#   other     a SHA-256 signature with another key and certificate of the same authority
+#   hangs     never ends
 #
-# usage: outside_signer.sh AUTHORITY_DIR BEHAVIOUR UNSIGNED SIGNED
+# With --config FILE first it reads FILE, as a signing service's client reads its configuration;
+# with --stamp URL it has its signature time-stamped by the service at URL itself.
+#
+# usage: outside_signer.sh [--config FILE] [--stamp URL] AUTHORITY_DIR BEHAVIOUR UNSIGNED SIGNED
 set -eu
+if [ "$1" = --config ]; then
+    cat "$2" >/dev/null
+    shift 2
+fi
+stamp=
+if [ "$1" = --stamp ]; then
+    stamp=$2
+    shift 2
+fi
 ca=$1 behaviour=$2 unsigned=$3 signed=$4
 work="$signed.command"
 trap 'rm -f "$work" "$work".*' EXIT
@@ -22,7 +37,7 @@ trap 'rm -f "$work" "$work".*' EXIT
 sign() {
     cat "$ca/$4.pem" "$ca/issuers.pem" >"$work.chain"
     osslsigncode sign -certs "$work.chain" -key "$ca/signer.key" -h "$3" -n "KAVRINTO Setup" \
-        -in "$1" -out "$2" >/dev/null
+        ${stamp:+-ts "$stamp"} -in "$1" -out "$2" >/dev/null
 }
 
 # changed IN OUT: IN with one byte of its code changed.
@@ -72,6 +87,27 @@ pe.OPTIONAL_HEADER.CheckSum = pe.generate_checksum()
 pe.write(sys.argv[2])
 EOF
         ;;
+    padded)
+        sign "$unsigned" "$work.signed" sha256 signer
+        /usr/bin/python3 - "$work.signed" "$signed" <<'EOF'
+import sys
+import pefile
+with open(sys.argv[1], "rb") as f:
+    signed = f.read()
+pe = pefile.PE(data=signed, fast_load=True)
+entry = pe.OPTIONAL_HEADER.DATA_DIRECTORY[4]
+table = entry.VirtualAddress
+pe = pefile.PE(data=signed[:table] + b"\0" * 8 + signed[table:], fast_load=True)
+pe.OPTIONAL_HEADER.DATA_DIRECTORY[4].VirtualAddress = table + 8
+pe.OPTIONAL_HEADER.CheckSum = pe.generate_checksum()
+pe.write(sys.argv[2])
+EOF
+        ;;
+    other)
+        cat "$ca/other-signer.pem" "$ca/issuers.pem" >"$work.chain"
+        osslsigncode sign -certs "$work.chain" -key "$ca/other-signer.key" -h sha256 \
+            -n "KAVRINTO Setup" -in "$unsigned" -out "$signed" >/dev/null ;;
+    hangs) exec sleep 3600 ;;
     server) sign "$unsigned" "$signed" sha256 server ;;
     sha1) sign "$unsigned" "$signed" sha1 signer ;;
     *) echo "unknown behaviour $behaviour" >&2; exit 2 ;;

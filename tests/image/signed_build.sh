@@ -23,7 +23,7 @@ second="$scratch/second-signed-build-in-a-folder-with-a-longer-name/b"
 
 signing_args() {
     with_pkcs12
-    echo "-DKAVRINTO_SIGN_TIMESTAMP_URL=${1:-}"
+    with_stamps "${1:-}"
 }
 # build FOLDER LOG [CMAKE_CONFIGURE_ARGS...]: configures FOLDER as asked and builds the signed
 # installer.

@@ -26,10 +26,21 @@ echo "signed by the command \"$command\" and verified"
 
 start_tsa
 signing_step "$folder" "$scratch/stamped.log" "-DKAVRINTO_SIGN_COMMAND=$command" \
-    -DKAVRINTO_SIGN_CERTS="$ca/root.pem" -DKAVRINTO_SIGN_TIMESTAMP_URL="$tsa_url" ||
+    -DKAVRINTO_SIGN_CERTS="$ca/root.pem" $(with_stamps "$tsa_url") ||
     { cat "$scratch/stamped.log"; fail "the build signed by the command with a time stamp failed"; }
 verified "$folder/KAVRINTOSetup.exe"
 grep -q "^Timestamp Server Signature verification: ok" "$scratch/verify.log" ||
     { cat "$scratch/verify.log"; fail "the command's signature got no verified time stamp"; }
 echo "signed by the command, time-stamped by $tsa_url and verified"
+
+command="'$service/sign' --stamp $tsa_url $ca good"
+signing_step "$folder" "$scratch/own-stamp.log" "-DKAVRINTO_SIGN_COMMAND=$command" \
+    -DKAVRINTO_SIGN_CERTS="$ca/root.pem" -DKAVRINTO_SIGN_TIMESTAMP_CERTS="$ca/root.pem" ||
+    { cat "$scratch/own-stamp.log"; fail "the build signed and stamped by the command failed"; }
+verified "$folder/KAVRINTOSetup.exe"
+grep -q "^Timestamp Server Signature verification: ok" "$scratch/verify.log" ||
+    { cat "$scratch/verify.log"; fail "the command's own time stamp is not there"; }
+grep -q "has no time stamp" "$scratch/own-stamp.log" &&
+    { cat "$scratch/own-stamp.log"; fail "a note of no time stamp on a stamped signature"; }
+echo "signed and time-stamped by the command, verified"
 echo "signing with an outside command: all checks passed"

@@ -36,14 +36,16 @@ password=$(cat "$ca/password")
 # certificates are valid then.
 epoch=$(date +%s)
 
-# start_tsa [--silent]: a local time-stamping service on 127.0.0.1, its address in tsa_url.
+# start_tsa [--silent | --other-hash | --unknown]: a local time-stamping service on 127.0.0.1
+# (tests/image/local_tsa.py: good, silent, or answering with a stamp of another hash or by an
+# unknown authority), its address in tsa_url.
 start_tsa() {
     port_file="$scratch/tsa-port"
     rm -f "$port_file"
     if [ "${1:-}" = --silent ]; then
         /usr/bin/python3 "$test_dir/local_tsa.py" --silent >"$port_file" &
     else
-        /usr/bin/python3 "$test_dir/local_tsa.py" "$ca" >"$port_file" &
+        /usr/bin/python3 "$test_dir/local_tsa.py" "$ca" "$@" >"$port_file" &
     fi
     helpers="$helpers $!"
     for _ in $(seq 100); do
@@ -54,9 +56,18 @@ start_tsa() {
     tsa_url="http://127.0.0.1:$(cat "$port_file")/"
 }
 
-# A SoftHSM 2 token holding the authority's signing key, with the PIN below. Only this setup
+# A SoftHSM 2 token holding the authority's signing key, with the PIN below (each test's own, as
+# is the password, so that a test that looks for them sees no other test's). Only this setup
 # gives the PIN on a command line (softhsm2-util has no other way); the build never does.
-pin=4096-throwaway-pin
+pin=4096-throwaway-pin-$(od -An -N4 -tx4 /dev/urandom | tr -d ' ')
+
+# secret_words WORD...: adds to the secrets the tests look for, one a line in secret_words_file,
+# which grep reads with -f: looking for a secret puts none on a command line.
+secret_words_file="$scratch/secret-words"
+secret_words() {
+    printf '%s\n' "$@" >>"$secret_words_file"
+}
+secret_words "$password" "$pin"
 pkcs11_module=/usr/lib/softhsm/libsofthsm2.so
 key_uri="pkcs11:token=kavrinto;object=signer;type=private"
 make_token() {
@@ -74,8 +85,10 @@ make_token() {
 
 # signing_step FOLDER LOG [-DKAVRINTO_SIGN_...=VALUE...]: configures the signing step alone in
 # FOLDER, every signing setting at its default unless given, and builds it with
-# SOURCE_DATE_EPOCH=$epoch and PATH=$step_path.
+# SOURCE_DATE_EPOCH=$epoch and PATH=$step_path. A build that has not ended after $build_bound
+# seconds is ended (status 124), so that a hang fails its test with a message of its own.
 step_path=$PATH
+build_bound=180
 signing_step() {
     folder=$1 log=$2
     shift 2
@@ -84,14 +97,21 @@ signing_step() {
         -DKAVRINTO_SIGN_PKCS12= -DKAVRINTO_SIGN_PKCS11_MODULE= -DKAVRINTO_SIGN_KEY= \
         -DKAVRINTO_SIGN_CERTS= -DKAVRINTO_SIGN_COMMAND= -DKAVRINTO_SIGN_PASSWORD_FILE= \
         -DKAVRINTO_SIGN_TIMESTAMP_URL= -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=30 \
-        -DKAVRINTO_SIGN_DUAL=OFF -DKAVRINTO_SIGN_URL= "$@" >"$log" 2>&1 &&
-        PATH=$step_path SOURCE_DATE_EPOCH=$epoch cmake --build "$folder" >>"$log" 2>&1
+        -DKAVRINTO_SIGN_TIMESTAMP_CERTS= -DKAVRINTO_SIGN_SIGNER_SHA256= \
+        -DKAVRINTO_SIGN_COMMAND_TIMEOUT=600 -DKAVRINTO_SIGN_DUAL=OFF -DKAVRINTO_SIGN_URL= "$@" \
+        >"$log" 2>&1 &&
+        PATH=$step_path SOURCE_DATE_EPOCH=$epoch timeout -k 5 "$build_bound" \
+            cmake --build "$folder" >>"$log" 2>&1
 }
 
-# The usual settings of each route.
+# The usual settings of each route, and of time stamps from the authority's service.
 with_pkcs12() {
     echo "-DKAVRINTO_SIGN_PKCS12=$ca/${1:-signer}.p12"
     echo "-DKAVRINTO_SIGN_PASSWORD_FILE=$ca/password"
+}
+with_stamps() {
+    echo "-DKAVRINTO_SIGN_TIMESTAMP_URL=$1"
+    echo "-DKAVRINTO_SIGN_TIMESTAMP_CERTS=$ca/root.pem"
 }
 with_token() {
     echo "-DKAVRINTO_SIGN_PKCS11_MODULE=$pkcs11_module"
@@ -121,11 +141,13 @@ EOF
 }
 
 # verified FILE [OSSLSIGNCODE_VERIFY_OPTION...]: osslsigncode verifies FILE against the
-# authority's root and it passes the image checks against the linked image.
+# authority's root, fetching no CRL (2.9's -ignore-cdp and -ignore-crl; 2.5 fetches none), and
+# it passes the image checks against the linked image.
+offline=$(osslsigncode verify --help 2>&1 | grep -o -e '-ignore-cdp' -e '-ignore-crl' | sort -u)
 verified() {
     file=$1
     shift
-    osslsigncode verify -CAfile "$ca/root.pem" -TSA-CAfile "$ca/root.pem" "$@" -in "$file" \
+    osslsigncode verify -CAfile "$ca/root.pem" -TSA-CAfile "$ca/root.pem" $offline "$@" -in "$file" \
         >"$scratch/verify.log" 2>&1 ||
         { cat "$scratch/verify.log"; fail "$file does not verify against the test authority"; }
     grep -q "^Signature verification: ok" "$scratch/verify.log" ||
@@ -145,11 +167,50 @@ shows_the_signer() {
     done
 }
 
-# secrets_absent FILE...: neither the password nor the PIN is in any of the files.
+# watch_proc: from now until unwatch_proc, a watcher reads the command line and the environment
+# of every process, over and over, and notes in $scratch/proc-hits each that holds a secret;
+# unwatch_proc ends it and fails when it noted any, or read nothing.
+watch_proc() {
+    rm -f "$scratch/proc-hits" "$scratch/proc-rounds" "$scratch/proc-stop"
+    /usr/bin/python3 - "$scratch" "$secret_words_file" <<'EOF' &
+import os
+import sys
+scratch = sys.argv[1]
+with open(sys.argv[2], "rb") as f:
+    secrets = [line for line in f.read().split(b"\n") if line]
+rounds = 0
+while not os.path.exists(os.path.join(scratch, "proc-stop")):
+    rounds += 1
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit() or int(pid) == os.getpid():
+            continue
+        for part in ("cmdline", "environ"):
+            try:
+                with open("/proc/%s/%s" % (pid, part), "rb") as f:
+                    text = f.read()
+            except OSError:
+                continue
+            if any(secret in text for secret in secrets):
+                with open(os.path.join(scratch, "proc-hits"), "a") as hits:
+                    hits.write("%s %s: %s\n" % (pid, part, text.replace(b"\0", b" ")[:200]))
+with open(os.path.join(scratch, "proc-rounds"), "w") as f:
+    f.write("%d\n" % rounds)
+EOF
+    watcher=$!
+    helpers="$helpers $watcher"
+}
+unwatch_proc() {
+    : >"$scratch/proc-stop"
+    wait "$watcher" || true
+    [ ! -s "$scratch/proc-hits" ] ||
+        { cat "$scratch/proc-hits"; fail "a process held a password or a PIN"; }
+    [ -s "$scratch/proc-rounds" ] || fail "the watcher of /proc read nothing"
+    echo "no process held a password or a PIN ($(cat "$scratch/proc-rounds") rounds over /proc)"
+}
+
+# secrets_absent FILE...: no secret is in any of the files.
 secrets_absent() {
-    for secret in "$password" "$pin"; do
-        if grep -rqF -- "$secret" "$@"; then
-            fail "a secret is written in $(grep -rlF -- "$secret" "$@" | head -n 1)"
-        fi
-    done
+    if grep -rqFf "$secret_words_file" "$@"; then
+        fail "a secret is written in $(grep -rlFf "$secret_words_file" "$@" | head -n 1)"
+    fi
 }

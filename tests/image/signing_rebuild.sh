@@ -1,8 +1,10 @@
 #!/bin/sh
 # A build signs again exactly when something the signature depends on changed: a renewed key
-# file at the same path, the password file, SOURCE_DATE_EPOCH, the certificate file, the signing
-# command and its program, and each setting. Configuring and building again with nothing
-# changed leaves the signed installer alone.
+# file at the same path, the password file, SOURCE_DATE_EPOCH, the certificate files, the signing
+# command, its program (also at a quoted path with blanks) and a file it names, and each setting.
+# Configuring and building again with nothing changed leaves the signed installer alone. Of the
+# password file and the files the command names, the build keeps only identity and times:
+# nothing that would let their content be guessed.
 #
 # usage: signing_rebuild.sh SOURCE_DIR LINKED_IMAGE
 set -eu
@@ -60,9 +62,13 @@ build_again "certificate file" yes
 build_again "KAVRINTO_SIGN_URL" yes -DKAVRINTO_SIGN_URL=https://kavrinto.example/
 build_again "KAVRINTO_SIGN_DUAL" yes -DKAVRINTO_SIGN_URL=https://kavrinto.example/ -DKAVRINTO_SIGN_DUAL=ON
 start_tsa
-build_again "KAVRINTO_SIGN_TIMESTAMP_URL" yes -DKAVRINTO_SIGN_TIMESTAMP_URL="$tsa_url"
-build_again "KAVRINTO_SIGN_TIMESTAMP_TIMEOUT" yes -DKAVRINTO_SIGN_TIMESTAMP_URL="$tsa_url" \
-    -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=20
+cp "$ca/root.pem" "$scratch/tsa-roots.pem"
+stamps="-DKAVRINTO_SIGN_TIMESTAMP_URL=$tsa_url
+-DKAVRINTO_SIGN_TIMESTAMP_CERTS=$scratch/tsa-roots.pem"
+build_again "KAVRINTO_SIGN_TIMESTAMP_URL" yes $stamps
+cat "$ca/intermediate.pem" >>"$scratch/tsa-roots.pem"
+build_again "the time stamps' certificate file" yes $stamps
+build_again "KAVRINTO_SIGN_TIMESTAMP_TIMEOUT" yes $stamps -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=20
 cp "$scratch/kavrinto.password" "$scratch/other.password"
 build_again "KAVRINTO_SIGN_PASSWORD_FILE" yes -DKAVRINTO_SIGN_PASSWORD_FILE="$scratch/other.password"
 
@@ -86,4 +92,27 @@ build_again "KAVRINTO_SIGN_COMMAND" yes
 build_again "nothing changed in the command" no
 echo "# a changed signing program" >>"$scratch/sign"
 build_again "the signing command's program" yes
+
+service="$scratch/signing service"
+mkdir -p "$service"
+cp "$test_dir/outside_signer.sh" "$service/sign"
+chmod 755 "$service/sign"
+printf '%s\n' "pw=1234" >"$scratch/sign.conf"
+settings="-DKAVRINTO_SIGN_COMMAND='$service/sign' --config $scratch/sign.conf $ca good
+-DKAVRINTO_SIGN_CERTS=$scratch/roots.pem"
+build_again "a quoted command path with blanks and a configuration file" yes
+build_again "nothing changed in the quoted command" no
+echo "# a changed signing program" >>"$service/sign"
+build_again "the program at the quoted path" yes
+printf '%s\n' "pw=4321" >"$scratch/sign.conf"
+build_again "the configuration file the command names" yes
+unset IFS
+inputs="$folder/generated/SigningInputs.txt"
+grep -qF "command's file $scratch/sign.conf: " "$inputs" ||
+    { cat "$inputs"; fail "the configuration file the command names is not among its inputs"; }
+for secret in "pw=4321" "$(printf '%s\n' "pw=4321" | sha256sum | cut -d' ' -f1)" \
+              "$(printf '%s' "pw=4321" | sha256sum | cut -d' ' -f1)"; do
+    grep -rqF -- "$secret" "$folder" &&
+        fail "the build tree holds the configuration file's content or its hash"
+done
 echo "signing again when an input changes: all checks passed"

@@ -2,8 +2,9 @@
 # Every way a signature can be wrong, from every route, stops the build with one line naming the
 # setting and the reason, leaves the installer byte for byte as the good build before made it,
 # leaves no half-signed file and puts no secret in its output, on a command line or in the
-# environment of a program it runs. A time-stamping service that accepts and never answers ends
-# within the time limit.
+# environment of a program it runs (nor, while the builds run, of any process). A time-stamping
+# service that accepts and never answers, and a signing command that never ends, end within
+# their time limits. A few cases beside them sign: what Windows accepts is not refused.
 #
 # usage: signing_refusals.sh SOURCE_DIR LINKED_IMAGE
 set -eu
@@ -12,15 +13,26 @@ make_token
 
 printf '%s\n' "not-the-password" >"$ca/wrong-password"
 printf '%s\n' "not-the-pin" >"$ca/wrong-pin"
+secret_words not-the-password not-the-pin
 : >"$ca/empty-password"
 printf '\n%s\n' "$password" >"$ca/empty-first-line"
 printf '\357\273\277%s\n' "$password" >"$ca/bom-password"
 cat "$ca/signer.pem" "$ca/root.pem" >"$ca/no-intermediate.pem"
 start_tsa --silent
 silent_tsa=$tsa_url
+start_tsa --other-hash
+other_hash_tsa=$tsa_url
+start_tsa --unknown
+unknown_tsa=$tsa_url
+start_tsa
+good_tsa=$tsa_url
 limit=2
+fingerprint() {
+    openssl x509 -in "$1" -outform DER | sha256sum | cut -d' ' -f1
+}
 
 stand_ins
+watch_proc
 
 folder="$scratch/build"
 signing_step "$folder" "$scratch/good.log" $(with_pkcs12) ||
@@ -29,6 +41,15 @@ cp "$folder/KAVRINTOSetup.exe" "$scratch/good.exe"
 verified "$scratch/good.exe"
 
 command="sh $test_dir/outside_signer.sh $ca"
+# accepted NAME [-D...]: the build with these settings signs, and the result verifies.
+accepted() {
+    name=$1
+    shift
+    log="$scratch/accepted.log"
+    signing_step "$folder" "$log" "$@" || { cat "$log"; fail "$name: the build did not sign"; }
+    verified "$folder/KAVRINTOSetup.exe"
+    echo "signed ($name)"
+}
 # refused NAME SETTING EXPECTED [-D...]: the build with these settings stops with a message that
 # names SETTING and holds EXPECTED (a basic regular expression), and changes nothing.
 refused() {
@@ -36,10 +57,11 @@ refused() {
     shift 3
     log="$scratch/refused.log"
     started=$(date +%s)
-    if signing_step "$folder" "$log" "$@"; then
-        fail "$name: the build signed (expected: $setting: $expected)"
-    fi
+    status=0
+    signing_step "$folder" "$log" "$@" || status=$?
     took=$(($(date +%s) - started))
+    [ $status -ne 0 ] || fail "$name: the build signed (expected: $setting: $expected)"
+    [ $status -ne 124 ] || fail "$name: the build had not ended after $build_bound s"
     message=$(grep "^KAVRINTOSetup.exe was not signed: " "$log" || true)
     [ "$(printf '%s\n' "$message" | grep -c .)" -eq 1 ] ||
         { cat "$log"; fail "$name: not one message of what was not signed"; }
@@ -47,9 +69,7 @@ refused() {
         { cat "$log"; fail "$name: the message does not name $setting ($expected)"; }
     cmp -s "$folder/KAVRINTOSetup.exe" "$scratch/good.exe" || fail "$name: the installer changed"
     ls "$folder"/KAVRINTOSetup.exe?* >/dev/null 2>&1 && fail "$name: a half-signed file is left"
-    for secret in "$password" "$pin" not-the-password not-the-pin; do
-        grep -qF -- "$secret" "$log" && fail "$name: the build printed a password or PIN"
-    done
+    grep -qFf "$secret_words_file" "$log" && fail "$name: the build printed a password or PIN"
     echo "refused ($name, ${took} s): ${message#KAVRINTOSetup.exe was not signed: }"
 }
 
@@ -57,14 +77,38 @@ refused "no code-signing usage" KAVRINTO_SIGN_PKCS12 "is not for code signing: .
     $(with_pkcs12 server)
 refused "not yet valid" KAVRINTO_SIGN_PKCS12 "is not yet valid now" $(with_pkcs12 future)
 refused "expired" KAVRINTO_SIGN_PKCS12 "has expired now" $(with_pkcs12 expired)
+refused "a certificate authority's certificate" KAVRINTO_SIGN_PKCS12 \
+    "the certificate \"CN=KAVRINTO Throwaway Test Signer\" is a certificate authority's, not a signer's" \
+    $(with_pkcs12 authority)
+refused "signed with SHA-1" KAVRINTO_SIGN_PKCS12 \
+    "the certificate \"CN=KAVRINTO Throwaway Test Signer\" is signed with SHA-1" \
+    $(with_pkcs12 sha1-signed)
+refused "a 1024-bit RSA key" KAVRINTO_SIGN_PKCS12 \
+    "the certificate \"CN=KAVRINTO Throwaway Small Key\" has an RSA key of 1024 bits; at least 2048 are needed" \
+    $(with_pkcs12 small-key)
+refused "under an authority for servers only" KAVRINTO_SIGN_PKCS12 \
+    "the certificate authority \"CN=KAVRINTO Throwaway Server Intermediate\" above .* limits its certificates to serverAuth, not code signing" \
+    $(with_pkcs12 restricted)
+# Without a time stamp Windows checks the certificate when it verifies, not at the signing time
+# the signature states; a note says when the signature stops verifying.
 good_epoch=$epoch epoch=1700000000
-refused "valid now, not at SOURCE_DATE_EPOCH" KAVRINTO_SIGN_PKCS12 \
-    "is not yet valid at the signing time, 2023-11-14 22:13:20 UTC (SOURCE_DATE_EPOCH)" \
-    $(with_pkcs12)
+accepted "valid now, not at SOURCE_DATE_EPOCH" $(with_pkcs12)
+grep -q "^Note: KAVRINTOSetup.exe has no time stamp: it stops verifying when the certificate \"CN=KAVRINTO Throwaway Test Signer\" expires, at " "$log" ||
+    { cat "$log"; fail "no note of when the signature without a time stamp stops verifying"; }
 epoch=$good_epoch
+# Revocation is not checked, and nothing fetched: a certificate that names a CRL distribution
+# point signs.
+accepted "a certificate that names a CRL distribution point" $(with_pkcs12 crl-named)
+# No extended key usage at all is every usage to Windows.
+accepted "a certificate without extended key usage" $(with_pkcs12 no-usage)
+signing_step "$folder" "$scratch/good.log" $(with_pkcs12) ||
+    { cat "$scratch/good.log"; fail "the good signed build failed"; }
 refused "intermediate missing" KAVRINTO_SIGN_PKCS12 \
-    "from \"CN=KAVRINTO Throwaway Test Signer\" to a trusted root now: unable to get local issuer" \
+    "the sha256 signature does not verify: unable to get local issuer certificate; from \"CN=KAVRINTO Throwaway Test Signer\", the issuer of \"CN=KAVRINTO Throwaway Test Signer\" is neither in the signature nor given" \
     $(with_pkcs12 no-intermediate)
+refused "another signer than the one expected" KAVRINTO_SIGN_PKCS12 \
+    "signer \"CN=KAVRINTO Throwaway Test Signer\" is not the one expected: .* (KAVRINTO_SIGN_SIGNER_SHA256)" \
+    $(with_pkcs12) -DKAVRINTO_SIGN_SIGNER_SHA256="$(fingerprint "$ca/other-signer.pem")"
 refused "wrong password" KAVRINTO_SIGN_PASSWORD_FILE "does not open the key file" \
     $(with_pkcs12) -DKAVRINTO_SIGN_PASSWORD_FILE="$ca/wrong-password"
 refused "empty password file" KAVRINTO_SIGN_PASSWORD_FILE "\"$ca/empty-password\" is empty" \
@@ -75,11 +119,45 @@ refused "byte order mark" KAVRINTO_SIGN_PASSWORD_FILE "starts with a UTF-8 byte 
     $(with_pkcs12) -DKAVRINTO_SIGN_PASSWORD_FILE="$ca/bom-password"
 refused "missing key file" KAVRINTO_SIGN_PKCS12 "cannot read the key file" \
     $(with_pkcs12 no-such-key)
-refused "wrong PIN" KAVRINTO_SIGN_PASSWORD_FILE "the PIN in \"$ca/wrong-pin\" does not open the token" \
+# A token counts wrong PINs and locks: a PIN it refused is not tried again until the password
+# file or the key changes.
+refused "wrong PIN" KAVRINTO_SIGN_PASSWORD_FILE \
+    "the PIN in \"$ca/wrong-pin\" does not open the token .*; it is not tried again until the password file or KAVRINTO_SIGN_KEY changes" \
     $(with_token) -DKAVRINTO_SIGN_PASSWORD_FILE="$ca/wrong-pin"
+tries=$(grep -c -- "^-pkcs11module$" "$record")
+refused "the same wrong PIN again" KAVRINTO_SIGN_PASSWORD_FILE \
+    "refused the PIN in \"$ca/wrong-pin\" before; it is not tried again until" \
+    $(with_token) -DKAVRINTO_SIGN_PASSWORD_FILE="$ca/wrong-pin"
+[ "$(grep -c -- "^-pkcs11module$" "$record")" -eq "$tries" ] ||
+    fail "the PIN the token refused was tried again"
+printf '%s\n' "not-the-pin" >"$ca/wrong-pin"
+refused "the wrong PIN written again" KAVRINTO_SIGN_PASSWORD_FILE \
+    "the PIN in \"$ca/wrong-pin\" does not open the token" \
+    $(with_token) -DKAVRINTO_SIGN_PASSWORD_FILE="$ca/wrong-pin"
+[ "$(grep -c -- "^-pkcs11module$" "$record")" -gt "$tries" ] ||
+    fail "the rewritten password file was not tried"
 refused "PKCS#11 chain without the intermediate" KAVRINTO_SIGN_CERTS \
-    "to a trusted root now: unable to get local issuer certificate" \
+    "does not verify: unable to get local issuer certificate" \
     $(with_token) -DKAVRINTO_SIGN_CERTS="$ca/no-intermediate.pem"
+# A PIN in the key's URI, wherever it stands and however it is written, is refused when
+# configuring, before anything runs with it, and stays nowhere in the build tree. (Here the test
+# itself hands cmake the PIN on its command line, as such a packager would: /proc is not watched.)
+unwatch_proc
+for uri in "pkcs11:pin-value=$pin;token=kavrinto;object=signer;type=private" \
+           "pkcs11:token=kavrinto;object=signer;Pin-Value=$pin;type=private" \
+           "pkcs11:token=kavrinto;object=signer;type=private?pin-value=$pin" \
+           "pkcs11:token=kavrinto;object=signer;type=private?module-name=softhsm2&pin-source=file:$ca/pin"; do
+    if signing_step "$folder" "$scratch/uri.log" $(with_token) "-DKAVRINTO_SIGN_KEY=$uri"; then
+        fail "the key's URI with a PIN was taken: $uri"
+    fi
+    grep -q "KAVRINTO_SIGN_KEY holds a PIN (pin-value or pin-source)" "$scratch/uri.log" ||
+        { cat "$scratch/uri.log"; fail "the PIN in the key's URI is not named: $uri"; }
+    cmp -s "$folder/KAVRINTOSetup.exe" "$scratch/good.exe" || fail "$uri: the installer changed"
+    secrets_absent "$folder" "$scratch/uri.log"
+    grep -rqF -- "pin-source" "$folder" && fail "the key's URI with a PIN is in $folder"
+done
+echo "refused when configuring: a PIN anywhere in the key's URI"
+watch_proc
 refused "empty PIN file" KAVRINTO_SIGN_PASSWORD_FILE "is empty" \
     $(with_token) -DKAVRINTO_SIGN_PASSWORD_FILE="$ca/empty-password"
 refused "time-stamping service refuses" KAVRINTO_SIGN_TIMESTAMP_URL \
@@ -94,8 +172,40 @@ refused "two services, neither answers" KAVRINTO_SIGN_TIMESTAMP_URL \
     "the last, \"http://127.0.0.1:1/\", gave none" \
     $(with_pkcs12) "-DKAVRINTO_SIGN_TIMESTAMP_URL=$silent_tsa;http://127.0.0.1:1/" \
     -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=$limit
+refused "a time stamp of another hash" KAVRINTO_SIGN_TIMESTAMP_URL \
+    "the last, \"$other_hash_tsa\", gave one that does not hold: the time stamp of the sha256 signature does not verify: it is a time stamp of another hash than the signature's" \
+    $(with_pkcs12) $(with_stamps "$other_hash_tsa")
+refused "a time stamp of an authority nobody named" KAVRINTO_SIGN_TIMESTAMP_URL \
+    "the last, \"$unknown_tsa\", gave one that does not hold: .*its root \"CN=KAVRINTO Throwaway Unknown Authority\" is not one given" \
+    $(with_pkcs12) $(with_stamps "$other_hash_tsa;$unknown_tsa")
+refused "a good time stamp of a root not given" KAVRINTO_SIGN_TIMESTAMP_URL \
+    "gave one that does not hold: .*its root \"CN=KAVRINTO Throwaway Test Authority\" is not one given" \
+    $(with_pkcs12) -DKAVRINTO_SIGN_TIMESTAMP_URL="$good_tsa"
+refused "dual, the SHA-1 signature's time stamp of another hash" KAVRINTO_SIGN_TIMESTAMP_URL \
+    "gave one that does not hold: the time stamp of the sha1 signature does not verify: it is a time stamp of another hash" \
+    $(with_pkcs12) $(with_stamps "$other_hash_tsa") -DKAVRINTO_SIGN_DUAL=ON
+refused "not yet valid at the time stamp's time" KAVRINTO_SIGN_TIMESTAMP_URL \
+    "gave one that does not hold: the certificate \"CN=KAVRINTO Throwaway Test Signer\" is not yet valid at the time stamp's time" \
+    $(with_pkcs12 future) $(with_stamps "$good_tsa")
+refused "the command's own time stamp of another hash" KAVRINTO_SIGN_COMMAND \
+    "the time stamp of the sha256 signature does not verify: it is a time stamp of another hash" \
+    "-DKAVRINTO_SIGN_COMMAND=sh $test_dir/outside_signer.sh --stamp $other_hash_tsa $ca good" \
+    -DKAVRINTO_SIGN_CERTS="$ca/root.pem" -DKAVRINTO_SIGN_TIMESTAMP_CERTS="$ca/root.pem"
+accepted "a bad time stamp, then a good one" $(with_pkcs12) \
+    $(with_stamps "$other_hash_tsa;$unknown_tsa;$good_tsa")
+grep -q "^Timestamp Server Signature verification: ok" "$scratch/verify.log" ||
+    { cat "$scratch/verify.log"; fail "the time stamp of the good service is not there"; }
+signing_step "$folder" "$scratch/good.log" $(with_pkcs12) ||
+    { cat "$scratch/good.log"; fail "the good signed build failed"; }
 refused "signing command fails" KAVRINTO_SIGN_COMMAND "failed (exit status 3)" \
     "-DKAVRINTO_SIGN_COMMAND=$command fails"
+refused "signing command never ends" KAVRINTO_SIGN_COMMAND \
+    "the signing command did not finish within $limit s (KAVRINTO_SIGN_COMMAND_TIMEOUT)" \
+    "-DKAVRINTO_SIGN_COMMAND=$command hangs" -DKAVRINTO_SIGN_COMMAND_TIMEOUT=$limit
+[ "$took" -le $((limit + 8)) ] || fail "the signing command that never ends held the build ${took} s"
+refused "signature after 8 zero bytes" KAVRINTO_SIGN_COMMAND \
+    "the signed copy's certificate table does not start right after the image" \
+    "-DKAVRINTO_SIGN_COMMAND=$command padded" -DKAVRINTO_SIGN_CERTS="$ca/root.pem"
 refused "signing command writes nothing" KAVRINTO_SIGN_COMMAND "wrote no signed copy" \
     "-DKAVRINTO_SIGN_COMMAND=$command nothing"
 refused "signing command does not sign" KAVRINTO_SIGN_COMMAND "has no certificate table" \
@@ -103,23 +213,28 @@ refused "signing command does not sign" KAVRINTO_SIGN_COMMAND "has no certificat
 refused "signing command changes the image" KAVRINTO_SIGN_COMMAND \
     "changes the image at byte 2048" "-DKAVRINTO_SIGN_COMMAND=$command tampered"
 refused "signature of another image" KAVRINTO_SIGN_COMMAND \
-    "the sha256 signature's Authenticode hash is not the unsigned image's" \
+    "the sha256 signature's Authenticode hash is not that of the signed copy" \
     "-DKAVRINTO_SIGN_COMMAND=$command foreign"
 refused "signature value changed" KAVRINTO_SIGN_COMMAND \
-    "the sha256 signature was not made by the key of the certificate" \
-    "-DKAVRINTO_SIGN_COMMAND=$command forged"
+    "the sha256 signature does not verify: signature failure" \
+    "-DKAVRINTO_SIGN_COMMAND=$command forged" -DKAVRINTO_SIGN_CERTS="$ca/root.pem"
+refused "the command signs with another key" KAVRINTO_SIGN_COMMAND \
+    "signer \"CN=KAVRINTO Throwaway Other Signer\" is not the one expected" \
+    "-DKAVRINTO_SIGN_COMMAND=$command other" -DKAVRINTO_SIGN_CERTS="$ca/root.pem" \
+    -DKAVRINTO_SIGN_SIGNER_SHA256="$(fingerprint "$ca/signer.pem")"
 refused "signing command's certificate not for code signing" KAVRINTO_SIGN_COMMAND \
     "is not for code signing" "-DKAVRINTO_SIGN_COMMAND=$command server"
 refused "signing command's SHA-1 signature alone" KAVRINTO_SIGN_COMMAND \
     "signatures are sha1; wanted: sha256, or sha1 with sha256" "-DKAVRINTO_SIGN_COMMAND=$command sha1"
 refused "signing command's root not given" KAVRINTO_SIGN_COMMAND \
-    "to a trusted root now: self-signed certificate in certificate chain" \
+    "does not verify: self-signed certificate in certificate chain; from \"CN=KAVRINTO Throwaway Test Signer\", its root \"CN=KAVRINTO Throwaway Test Authority\" is not one given or in the system's trust store" \
     "-DKAVRINTO_SIGN_COMMAND=$command good"
 grep -q -- "-pkcs12" "$record" && grep -q -- "-pkcs11module" "$record" ||
     fail "the stand-ins did not see osslsigncode sign with both keys"
-for secret in "$password" "$pin" not-the-password not-the-pin; do
-    grep -qF -- "$secret" "$record" &&
-        fail "a password or PIN was on a command line or in a child's environment"
-done
+grep -qFf "$secret_words_file" "$record" &&
+    fail "a password or PIN was on a command line or in a child's environment"
 echo "no password or PIN on a command line or in a child's environment"
+unwatch_proc
+secrets_absent "$folder"
+echo "no password or PIN in the build tree after all these builds"
 echo "signing refusals: all checks passed"
