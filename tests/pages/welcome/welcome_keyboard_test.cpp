@@ -70,6 +70,9 @@ TEST_F(WelcomeKeyboardTest, AFolderNameAloneTypedIsRefused)
     EXPECT_EQ(ReadMessageBox(hBox).texts,
               std::vector<std::string>(1, FolderRefusedText("kavrinto")));
     ASSERT_TRUE(WaitUntilForeground(hBox));
+    // A box that came right after a click ignores quick keys, as a page does: Enter is pressed
+    // once it takes them.
+    ASSERT_TRUE(WaitUntilTakesInput(hBox));
     ASSERT_TRUE(RealKey(VK_RETURN));
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(hBox); })) << "Enter did not close the box";
     ASSERT_TRUE(WaitUntilResponsive(m_hPage));
