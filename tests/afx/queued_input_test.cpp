@@ -70,6 +70,12 @@ bool InputQueued(UINT uFlags)
     return (HIWORD(::GetQueueStatus(uFlags)) & uFlags) == uFlags;
 }
 
+// Messages that are no input: the queue makes them up when the thread asks for one.
+bool IsMadeUpByTheSystem(UINT nMessage)
+{
+    return nMessage == WM_PAINT || nMessage == WM_TIMER;
+}
+
 class QueuedInputTest : public ::testing::TestWithParam<CQueuedInputRow>
 {
 protected:
@@ -158,20 +164,19 @@ TEST_P(QueuedInputTest, LeavesNoInputAndKeepsPostedMessages)
 
     AfxDiscardQueuedInput();
 
-    // Key messages, client-area and non-client mouse messages, as Windows numbers them.
-    const UINT kInputRanges[][2] = {
-        {WM_KEYFIRST, WM_KEYLAST},
-        {WM_MOUSEFIRST, WM_MOUSELAST},
-        {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
-    };
+    // Every message left in the queue is looked at: only the one posted meanwhile and what the
+    // system makes up when asked (painting, timers) may be there; no input of any number.
+    bool bMarkerSeen = false;
     MSG msg;
-    for (size_t i = 0; i < sizeof(kInputRanges) / sizeof(kInputRanges[0]); ++i)
+    while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
     {
-        EXPECT_FALSE(::PeekMessageA(&msg, NULL, kInputRanges[i][0], kInputRanges[i][1], PM_REMOVE))
-            << "message 0x" << std::hex << msg.message << " was left";
+        if (msg.message == kPostedMarker && msg.hwnd == m_hWnd)
+            bMarkerSeen = true;
+        else
+            EXPECT_TRUE(IsMadeUpByTheSystem(msg.message))
+                << "message 0x" << std::hex << msg.message << " was left";
     }
-    EXPECT_TRUE(::PeekMessageA(&msg, m_hWnd, kPostedMarker, kPostedMarker, PM_REMOVE))
-        << "the message posted meanwhile is gone";
+    EXPECT_TRUE(bMarkerSeen) << "the message posted meanwhile is gone";
     EXPECT_EQ(::GetCapture(), (HWND)NULL);
 }
 

@@ -51,16 +51,14 @@ constexpr DescribedItem kDescribedTable[] = {
 };
 constexpr int kDescribedCount = sizeof(kDescribedTable) / sizeof(kDescribedTable[0]);
 
-// The table above is checked against itself when this test is compiled: 22 rows numbered in
-// order, each size the same in decimal and in hex.
-constexpr bool RowsAgreeFrom(int i)
+// The rows are numbered in order; each is checked against the product's table below.
+constexpr bool RowsNumberedFrom(int i)
 {
     return i == kDescribedCount ||
-           (kDescribedTable[i].nNumber == i + 1 &&
-            kDescribedTable[i].nSize == kDescribedTable[i].nSizeHex && RowsAgreeFrom(i + 1));
+           (kDescribedTable[i].nNumber == i + 1 && RowsNumberedFrom(i + 1));
 }
 static_assert(kDescribedCount == 22, "the described table has 22 rows");
-static_assert(RowsAgreeFrom(0), "a described row is out of order or its two sizes differ");
+static_assert(RowsNumberedFrom(0), "a described row is out of order");
 
 TEST(PayloadTable, MatchesTheDescribedTable)
 {
@@ -78,7 +76,9 @@ TEST(PayloadTable, MatchesTheDescribedTable)
         SCOPED_TRACE(testing::Message() << "item " << described.nNumber);
         EXPECT_STREQ(item.pszBaseName, described.pszBaseName);
         EXPECT_STREQ(item.pszExtension, described.pszExtension);
+        // Both columns, each read against the product: a size mistyped in either one shows.
         EXPECT_EQ(item.nLength, described.nSize);
+        EXPECT_EQ(item.nLength, described.nSizeHex);
         EXPECT_TRUE(item.pContent != NULL);
     }
 }
