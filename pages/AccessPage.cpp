@@ -4,11 +4,12 @@
 #include <string.h>
 
 #include "AccessCode.h"
-#include "app/PageHandoff.h"
-#include "app/SetupApp.h"
 #include "engine/MainProgram.h"
+#include "engine/SetupRun.h"
 #include "engine/Settings.h"
 #include "pages/DeveloperDonePage.h"
+#include "pages/InstallReport.h"
+#include "pages/PageHandoff.h"
 #include "pages/ServiceDonePage.h"
 #include "res/resource.h"
 
@@ -79,14 +80,14 @@ void CAccessPage::OnNext()
 // anything of the run did not happen, says what before the completion page comes.
 void CAccessPage::InstallForMode(const char* pszMode)
 {
-    CSetupApp* pApp = GetSetupApp();
-    InstallReport& report = pApp->m_report;
+    CSetupRun* pRun = GetSetupRun();
+    InstallReport& report = pRun->m_report;
     if (!WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kModeValue, pszMode))
         report.bSettingNotStored = TRUE;
-    MainProgramResult result = InstallMainProgram(pApp->m_strInstallFolder);
+    MainProgramResult result = InstallMainProgram(pRun->m_strInstallFolder);
     report.bProgramMissing = !result.bProgramWhole;
     report.bShortcutMissing = !result.bShortcutSaved;
-    ShowMissingItems(m_hWnd, report, pApp->m_strInstallFolder);
+    ShowMissingItems(m_hWnd, report, pRun->m_strInstallFolder);
 }
 
 void CAccessPage::OnExit()
