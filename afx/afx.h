@@ -1,11 +1,14 @@
 // afx.h - the framework layer in one include: strings, windows, the application object,
-// message maps, dialogs and dialog data exchange, the input a window must not take, and the
-// system calls that not every Windows has.
+// message maps, dialogs and dialog data exchange, the input a window must not take, the system
+// calls that not every Windows has, texts read back from the system, and owners of what COM
+// hands out.
 #pragma once
 
+#include "afxcom.h"
 #include "afxdlg.h"
 #include "afxinput.h"
 #include "afxlatercalls.h"
 #include "afxmsg.h"
 #include "afxstr.h"
+#include "afxtext.h"
 #include "afxwin.h"

@@ -3,8 +3,7 @@
 #include <string.h>
 
 #include "afxlatercalls.h"
-
-#include "engine/PathLimits.h"
+#include "afxtext.h"
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd), m_bEndModal(FALSE), m_nModalResult(-1)
@@ -171,15 +170,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
     HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
     if (pDX->m_bSaveAndValidate)
     {
-        int nLength = ::GetWindowTextLengthA(hWndCtrl);
-        char* pszBuffer = value.GetBuffer(nLength);
-        if (pszBuffer == NULL)
-            return;
         // A text that does not end inside the buffer is taken as no text, never as a cut one.
-        FillTerminatorProbe(pszBuffer, nLength + 1);
-        ::GetWindowTextA(hWndCtrl, pszBuffer, nLength + 1);
-        int nEnd = TerminatedLength(pszBuffer, nLength + 1);
-        value.ReleaseBuffer(nEnd >= 0 ? nEnd : 0);
+        ReadWindowText(hWndCtrl, value);
     }
     else
     {

@@ -1,7 +1,5 @@
 #include "app/SetupApp.h"
 
-#include <string.h>
-
 #include "app/SafeDllLoading.h"
 #include "app/SingleInstance.h"
 #include "pages/WelcomePage.h"
@@ -9,14 +7,13 @@
 
 CSetupApp theApp;
 
-BEGIN_MESSAGE_MAP(CSetupApp, CWinApp)
+BEGIN_MESSAGE_MAP(CSetupApp, CSetupRun)
     ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 // Runs during static initialisation, before anything can load a DLL on demand.
 CSetupApp::CSetupApp()
 {
-    memset(&m_report, 0, sizeof(m_report));
     RestrictDllSearchPath();
 }
 
@@ -40,4 +37,9 @@ BOOL CSetupApp::InitInstance()
     page.DoModal();
     m_pMainWnd = NULL;
     return FALSE;
+}
+
+void CSetupApp::OnAwaitedProgram(DWORD dwProcessId)
+{
+    PublishAwaitedProgram(dwProcessId);
 }

@@ -1,27 +1,19 @@
-// The application object: starts the installer and holds the install folder that every page
-// shares.
+// The application object: starts the installer and is the run that every page shares
+// (CSetupRun: the install folder, the report).
 #pragma once
 
 #include "afx/afx.h"
-#include "pages/InstallReport.h"
+#include "engine/SetupRun.h"
 
-class CSetupApp : public CWinApp
+class CSetupApp : public CSetupRun
 {
 public:
     CSetupApp();
 
-    // The current install folder, narrow text; set by the welcome page, read by the later pages.
-    CString m_strInstallFolder;
-
-    // What the run could not do so far; the access page reports it before the completion page.
-    InstallReport m_report;
-
     virtual BOOL InitInstance();
+
+    // Publishes the awaited program for a second start to bring forward.
+    virtual void OnAwaitedProgram(DWORD dwProcessId);
 
     DECLARE_MESSAGE_MAP()
 };
-
-inline CSetupApp* GetSetupApp()
-{
-    return static_cast<CSetupApp*>(AfxGetApp());
-}

@@ -3,9 +3,9 @@
 #include <shlobj.h>
 #include <string.h>
 
+#include "afx/afxcom.h"
 #include "engine/PathLimits.h"
 #include "engine/PayloadWriter.h"
-#include "engine/ScopedHandle.h"
 #include "engine/Settings.h"
 
 static const char kProgramSuffix[] = "\\KAVRINTO.exe";

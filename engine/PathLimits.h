@@ -1,11 +1,13 @@
 // The two rules every narrow path and every text read back from the system follow: a path fits a
 // MAX_PATH buffer with its terminator, counted in bytes of the ANSI code page; and a buffer a call
-// filled holds a text only when its terminator lies inside it. Header only: the framework layer
-// reads its texts by the same probe.
+// filled holds a text only when its terminator lies inside it. Header only; the terminator probe
+// itself is the framework's (afx/afxtext.h), which reads the controls' texts by it.
 #pragma once
 
 #include <windows.h>
 #include <string.h>
+
+#include "afx/afxtext.h"
 
 // TRUE when a narrow path of nLength bytes, the terminator not counted, fits a MAX_PATH buffer
 // with its terminator. The system may take a longer Korean path, whose UTF-16 form is shorter
@@ -18,26 +20,6 @@ inline BOOL FitsMaxPath(size_t nLength)
 inline BOOL FitsMaxPath(const char* pszPath)
 {
     return FitsMaxPath(strlen(pszPath));
-}
-
-// Fills the buffer a call is about to write a text into with 0xff bytes, so that no byte passes
-// for a terminator unless the call wrote it.
-inline void FillTerminatorProbe(char* pBuffer, size_t cbBuffer)
-{
-    memset(pBuffer, 0xff, cbBuffer);
-}
-
-// The length of the text in pBuffer when its terminator lies within the first cbBuffer bytes;
-// -1 when none does: then the buffer holds no whole text, only a cut or unterminated one. A plain
-// loop, so that the image needs no import for it.
-inline int TerminatedLength(const char* pBuffer, size_t cbBuffer)
-{
-    for (size_t i = 0; i < cbBuffer; ++i)
-    {
-        if (pBuffer[i] == '\0')
-            return (int)i;
-    }
-    return -1;
 }
 
 // TRUE when the MAX_PATH buffer that a system call filled holds a text that ends inside it. Some

@@ -4,11 +4,12 @@
 #include <string.h>
 
 #include "AccessCode.h"
-#include "app/PageHandoff.h"
-#include "app/SetupApp.h"
 #include "engine/MainProgram.h"
+#include "engine/SetupRun.h"
 #include "engine/Settings.h"
 #include "pages/DeveloperDonePage.h"
+#include "pages/InstallReport.h"
+#include "pages/PageHandoff.h"
 #include "pages/ServiceDonePage.h"
 #include "res/resource.h"
 
@@ -63,7 +64,7 @@ void CAccessPage::OnIdentify()
         m_btnNext.EnableWindow(TRUE);
         return;
     }
-    InstallForMode("1");
+    FinishRun("1");
     HandOffToPage(this, m_pDeveloperDonePage, IDC_ACCESS_CODE);
 }
 
@@ -71,22 +72,29 @@ void CAccessPage::OnIdentify()
 void CAccessPage::OnNext()
 {
     m_btnIdentify.EnableWindow(FALSE);
-    InstallForMode("0");
+    FinishRun("0");
     HandOffToPage(this, m_pServiceDonePage, IDC_ACCESS_CODE);
 }
 
-// Stores the mode, installs the main program into the folder this run prepared and, when
-// anything of the run did not happen, says what before the completion page comes.
+// The run's last step, before the completion page comes: the installation of mode pszMode, then
+// the report of whatever of the whole run did not happen.
+void CAccessPage::FinishRun(const char* pszMode)
+{
+    InstallForMode(pszMode);
+    CSetupRun* pRun = GetSetupRun();
+    ShowMissingItems(m_hWnd, pRun->m_report, pRun->m_strInstallFolder);
+}
+
+// Stores the mode and installs the main program into the folder this run prepared.
 void CAccessPage::InstallForMode(const char* pszMode)
 {
-    CSetupApp* pApp = GetSetupApp();
-    InstallReport& report = pApp->m_report;
+    CSetupRun* pRun = GetSetupRun();
+    InstallReport& report = pRun->m_report;
     if (!WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kModeValue, pszMode))
         report.bSettingNotStored = TRUE;
-    MainProgramResult result = InstallMainProgram(pApp->m_strInstallFolder);
+    MainProgramResult result = InstallMainProgram(pRun->m_strInstallFolder);
     report.bProgramMissing = !result.bProgramWhole;
     report.bShortcutMissing = !result.bShortcutSaved;
-    ShowMissingItems(m_hWnd, report, pApp->m_strInstallFolder);
 }
 
 void CAccessPage::OnExit()

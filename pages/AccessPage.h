@@ -31,6 +31,7 @@ protected:
     afx_msg void OnNext();
     afx_msg void OnExit();
 
+    void FinishRun(const char* pszMode);
     void InstallForMode(const char* pszMode);
 
     DECLARE_MESSAGE_MAP()

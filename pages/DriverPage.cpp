@@ -2,12 +2,11 @@
 
 #include <stdlib.h>
 
-#include "app/PageHandoff.h"
-#include "app/SetupApp.h"
-#include "app/SingleInstance.h"
 #include "engine/DriverPackage.h"
 #include "engine/InstallPaths.h"
+#include "engine/SetupRun.h"
 #include "pages/AccessPage.h"
+#include "pages/PageHandoff.h"
 #include "payload/PayloadTable.h"
 #include "res/resource.h"
 
@@ -37,7 +36,7 @@ void CDriverPage::DoDataExchange(CDataExchange* pDX)
 BOOL CDriverPage::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    const CString& strInstallFolder = GetSetupApp()->m_strInstallFolder;
+    const CString& strInstallFolder = GetSetupRun()->m_strInstallFolder;
     m_strDriverLabel.Format("Default Driver Path %s\\Driver !!", (const char*)strInstallFolder);
     m_strDriverPath = DriverFolderOf(strInstallFolder);
     UpdateData(FALSE);
@@ -55,7 +54,7 @@ static void WaitOutQuickInputBeforeSetup(void* pContext)
 // A second start of the installer brings the driver setup program forward while it runs.
 static void PublishDriverSetup(void*, DWORD dwProcessId)
 {
-    PublishAwaitedProgram(dwProcessId);
+    GetSetupRun()->OnAwaitedProgram(dwProcessId);
 }
 
 // The access page comes on screen first; it reacts once the driver setup program has ended.
@@ -66,22 +65,16 @@ void CDriverPage::OnNext()
     HandOffToPage(this, m_pAccessPage, IDC_DRIVER_NEXT);
 
     DriverPackageResult result = {0, FALSE, 0};
-    // The folder as the path field shows it. A text too long for a path is not cut into another
-    // folder: then nothing is installed.
-    char szDriverFolder[MAX_PATH];
-    if (FitsMaxPath((size_t)m_editDriverPath.GetWindowTextLength()))
+    // The folder as the path field shows it, when it fits a MAX_PATH buffer with its terminator.
+    // A text too long for a path is not cut into another folder: then nothing is installed.
+    CString strDriverFolder;
+    if (ReadWindowText(m_editDriverPath, strDriverFolder, MAX_PATH - 1))
     {
-        FillTerminatorProbe(szDriverFolder, sizeof(szDriverFolder));
-        m_editDriverPath.GetWindowText(szDriverFolder, MAX_PATH);
-        if (HoldsTerminatedPath(szDriverFolder))
-        {
-            DriverSetupWatch watch = {WaitOutQuickInputBeforeSetup, PublishDriverSetup,
-                                      &dwInputTime};
-            result = InstallDriverPackage(szDriverFolder, &watch);
-            PublishAwaitedProgram(0);  // it has ended
-        }
+        DriverSetupWatch watch = {WaitOutQuickInputBeforeSetup, PublishDriverSetup, &dwInputTime};
+        result = InstallDriverPackage(strDriverFolder, &watch);
+        GetSetupRun()->OnAwaitedProgram(0);  // it has ended
     }
-    InstallReport& report = GetSetupApp()->m_report;
+    InstallReport& report = GetSetupRun()->m_report;
     report.dwDriverFilesMissing = ((1u << kDriverPackageItemCount) - 1) & ~result.dwWholeItems;
     report.bDriverSetupNotStarted = !result.bSetupStarted;
 

@@ -1,17 +1,10 @@
-// What a run could not do, gathered on the way through the pages, and the one report of it that
-// the access page shows before the completion page. A run that did everything shows nothing.
+// The one report of what a run could not do (InstallReport, gathered on the way through the
+// pages), which the access page shows before the completion page. A run that did everything shows
+// nothing.
 #pragma once
 
 #include "afx/afx.h"
-
-struct InstallReport
-{
-    DWORD dwDriverFilesMissing;   // bit i: driver-package item i is not whole in the driver folder
-    BOOL bDriverSetupNotStarted;  // Setup.exe was not started
-    BOOL bProgramMissing;         // KAVRINTO.exe is not whole in the install folder
-    BOOL bShortcutMissing;        // no desktop shortcut was saved
-    BOOL bSettingNotStored;       // "FilePath" or "USB Downloader" was not stored
-};
+#include "engine/SetupRun.h"
 
 // Missing driver files named one a line, up to this many; more are named up to one line fewer,
 // and a last line counts the others.

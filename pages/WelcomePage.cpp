@@ -4,12 +4,12 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/PageHandoff.h"
-#include "app/SetupApp.h"
 #include "engine/InstallPaths.h"
 #include "engine/ScopedHandle.h"
+#include "engine/SetupRun.h"
 #include "engine/Settings.h"
 #include "pages/DriverPage.h"
+#include "pages/PageHandoff.h"
 #include "res/resource.h"
 
 // The four Korean texts, in code page 949.
@@ -78,7 +78,7 @@ BOOL CWelcomePage::OnInitDialog()
     m_strInfo = kInfoText;
     m_strPath = kDefaultInstallFolder;
     UpdateData(FALSE);
-    GetSetupApp()->m_strInstallFolder = m_strPath;
+    GetSetupRun()->m_strInstallFolder = m_strPath;
     return TRUE;
 }
 
@@ -148,7 +148,7 @@ void CWelcomePage::OnBrowse()
     m_strPath = szPath;
     if (m_strPath.IsEmpty())
         m_strPath = kDefaultInstallFolder;
-    GetSetupApp()->m_strInstallFolder = m_strPath;
+    GetSetupRun()->m_strInstallFolder = m_strPath;
     UpdateData(FALSE);
 }
 
@@ -167,10 +167,10 @@ BOOL CWelcomePage::PrepareInstallFolders()
         AfxMessageBox(m_hWnd, strText, kFolderRefusedCaption, MB_OK | MB_ICONWARNING);
         return FALSE;
     }
-    CSetupApp* pApp = GetSetupApp();
-    pApp->m_strInstallFolder = strInstallFolder;
+    CSetupRun* pRun = GetSetupRun();
+    pRun->m_strInstallFolder = strInstallFolder;
     if (!WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, strInstallFolder))
-        pApp->m_report.bSettingNotStored = TRUE;
+        pRun->m_report.bSettingNotStored = TRUE;
     return TRUE;
 }
 

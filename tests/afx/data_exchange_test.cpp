@@ -1,7 +1,8 @@
 // Dialog data exchange and validation in both directions, on a real dialog of this program:
 // DDX_Text moves a field's text, DDV_MaxChars limits the field on the way to the controls and
 // refuses a longer text on the way back, after which the exchange moves nothing more; DDX_Control
-// attaches a wrapper once.
+// attaches a wrapper once; ReadWindowText, which DDX_Text reads a field by, refuses a text longer
+// than its caller takes.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -144,5 +145,40 @@ TEST(DataExchangeControlTest, AttachesTheWrapperOnTheFirstExchangeOnly)
     EXPECT_TRUE(dialog.UpdateData(FALSE));
     EXPECT_TRUE(dialog.UpdateData(TRUE));
     EXPECT_EQ(dialog.m_btnIdentify.m_hWnd, hNext);
+    ::DestroyWindow(dialog.m_hWnd);
+}
+
+// ReadWindowText takes a control's whole text, or, past the longest text its caller takes
+// (counted in bytes of the code page, as a path is), nothing and leaves the string as it was.
+TEST(ReadWindowTextTest, TakesTheWholeTextUpToTheLongestItTakes)
+{
+    struct CReadRow
+    {
+        const char* pszName;
+        const char* pszField;
+        int nMaxLength;
+        BOOL bRead;
+        const char* pszAfter;
+    };
+    // "경고" (warning) in code page 949: two characters of two bytes each.
+    static const CReadRow kRows[] = {
+        {"Empty", "", 0, TRUE, ""},
+        {"AsLongAsTheLongest", "abcd", 4, TRUE, "abcd"},
+        {"OneLonger", "abcde", 4, FALSE, "kept"},
+        {"KoreanAsLongAsTheLongest", "\xb0\xe6\xb0\xed", 4, TRUE, "\xb0\xe6\xb0\xed"},
+        {"KoreanCountedInBytes", "\xb0\xe6\xb0\xed", 3, FALSE, "kept"},
+        {"NoLongestGiven", "a path of some length", 0x7fffffff, TRUE, "a path of some length"},
+    };
+    CExchangeDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_AFX_TEST, NULL));
+    HWND hField = ::GetDlgItem(dialog.m_hWnd, IDC_AFX_FIELD);
+    for (const CReadRow& row : kRows)
+    {
+        SCOPED_TRACE(row.pszName);
+        ASSERT_TRUE(::SetWindowTextA(hField, row.pszField));
+        CString strText("kept");
+        EXPECT_EQ(ReadWindowText(hField, strText, row.nMaxLength), row.bRead);
+        EXPECT_STREQ((const char*)strText, row.pszAfter);
+    }
     ::DestroyWindow(dialog.m_hWnd);
 }

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "app/PageHandoff.h"
+#include "pages/PageHandoff.h"
 #include "tests/app/HandoffTemplates.h"
 
 namespace {

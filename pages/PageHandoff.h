@@ -2,8 +2,10 @@
 //
 // The whole hand-off is this file and two rules of the framework layer that it relies on:
 // - the disabled-click rule (CDialog::HandleMessage, afx/dialog.cpp): a click reported by a
-//   disabled button does nothing, so the forward button that a hand-off disabled cannot run the
-//   page's work again, however the click came;
+//   disabled button does nothing, however the click came. The hand-off disables one control of
+//   the page it leaves: on the welcome and driver pages the forward button, which so cannot run
+//   the page's work again; on the access page the code field, whose two buttons disable each
+//   other as they are pressed;
 // - the input a page must not take (afx/afxinput.h, afx/input.cpp): input waiting when the
 //   successor comes on screen is discarded (AfxDiscardQueuedInput), and so are the clicks and
 //   keys that reach the successor within the double-click time after it came, or after it became
