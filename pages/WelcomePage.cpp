@@ -174,9 +174,10 @@ BOOL CWelcomePage::PrepareInstallFolders()
     return TRUE;
 }
 
-// The browser on this thread, whose COM is in a single-threaded apartment.
-static int BrowseOnThisThread(HWND hwndOwner, char* pszPath, HWND* phBrowser)
+int BrowseInstallFolder(HWND hwndOwner, char* pszPath, HWND* phBrowser)
 {
+    // The browser needs COM in a single-threaded apartment while it and its item lists live.
+    CScopedComInit com;
     CAutoTaskMem<ITEMIDLIST> pidlRoot;
     if (FAILED(::SHGetSpecialFolderLocation(hwndOwner, CSIDL_DRIVES, &pidlRoot.m_p)))
         pidlRoot.m_p = NULL;  // the shell then roots the tree at the desktop
@@ -198,64 +199,6 @@ static int BrowseOnThisThread(HWND hwndOwner, char* pszPath, HWND* phBrowser)
     if (!::SHGetPathFromIDListA(pidlChosen.m_p, pszPath) || !HoldsTerminatedPath(pszPath))
         pszPath[0] = '\0';
     return 1;
-}
-
-struct CBrowseRequest
-{
-    HWND hwndOwner;
-    char* pszPath;
-    HWND* phBrowser;
-    int nResult;
-};
-
-static DWORD WINAPI BrowseThreadMain(void* pParam)
-{
-    CBrowseRequest* pRequest = static_cast<CBrowseRequest*>(pParam);
-    CScopedComInit com;
-    pRequest->nResult =
-        BrowseOnThisThread(pRequest->hwndOwner, pRequest->pszPath, pRequest->phBrowser);
-    return 0;
-}
-
-// The browser on a thread of its own, for a caller in the multithreaded apartment, where the
-// browser of the new dialog style fails. Meanwhile this thread's windows go on answering, as they
-// do inside the browser's own message loop.
-static int BrowseOnThreadOfItsOwn(HWND hwndOwner, char* pszPath, HWND* phBrowser)
-{
-    CBrowseRequest request = {hwndOwner, pszPath, phBrowser, 0};
-    CAutoHandle thread(::CreateThread(NULL, 0, BrowseThreadMain, &request, 0, NULL));
-    if (!thread.IsValid())
-        return 0;
-    BOOL bQuit = FALSE;
-    int nQuitCode = 0;
-    while (::MsgWaitForMultipleObjects(1, &thread.m_h, FALSE, INFINITE, AFX_QS_ALLINPUT) ==
-           WAIT_OBJECT_0 + 1)
-    {
-        MSG msg;
-        while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
-        {
-            if (msg.message == WM_QUIT)
-            {
-                bQuit = TRUE;
-                nQuitCode = (int)msg.wParam;
-                continue;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-    }
-    if (bQuit)
-        ::PostQuitMessage(nQuitCode);  // for the message loop that this one stood in for
-    return request.nResult;
-}
-
-int BrowseInstallFolder(HWND hwndOwner, char* pszPath, HWND* phBrowser)
-{
-    // The browser needs COM in a single-threaded apartment, initialised for the time it is open.
-    CScopedComInit com;
-    if (com.Result() == RPC_E_CHANGED_MODE)
-        return BrowseOnThreadOfItsOwn(hwndOwner, pszPath, phBrowser);
-    return BrowseOnThisThread(hwndOwner, pszPath, phBrowser);
 }
 
 // Where the browser goes: (700, 500) when the whole browser fits there in the work area of the
