@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "pages/WelcomePage.h"
+#include "pages/BrowseForFolder.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/GuiHarness.h"
 
