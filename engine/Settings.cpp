@@ -40,38 +40,6 @@ int WriteSetting(HKEY hRoot, const char* pszSubKey, const char* pszValueName, co
     return lResult == ERROR_SUCCESS ? 1 : 0;
 }
 
-// Copies pszDefault into the buffer when it fits with its terminator; otherwise leaves the empty
-// string, never a cut text.
-static void CopyDefault(const char* pszDefault, char* pBuffer, DWORD cbBuffer)
-{
-    if (cbBuffer == 0)
-        return;
-    size_t nLength = strlen(pszDefault);
-    if (nLength < cbBuffer)
-        memcpy(pBuffer, pszDefault, nLength + 1);
-    else
-        pBuffer[0] = '\0';
-}
-
-int ReadSettingWithDefault(HKEY hRoot, const char* pszSubKey, const char* pszValueName,
-                           const char* pszDefault, char* pBuffer, DWORD cbBuffer)
-{
-    CAutoRegKey key;
-    if (::RegCreateKeyExA(hRoot, pszSubKey, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_READ, NULL,
-                          &key.m_hKey, NULL) != ERROR_SUCCESS)
-    {
-        CopyDefault(pszDefault, pBuffer, cbBuffer);
-        return 0;
-    }
-    DWORD cbData = cbBuffer;
-    if (::RegQueryValueExA(key.m_hKey, pszValueName, NULL, NULL, (BYTE*)pBuffer, &cbData) ==
-            ERROR_SUCCESS &&
-        TerminateRegistryText(pBuffer, cbData, cbBuffer))
-        return 1;
-    CopyDefault(pszDefault, pBuffer, cbBuffer);
-    return 0;
-}
-
 BOOL GetDesktopFolder(char* pszOut)
 {
     pszOut[0] = '\0';
