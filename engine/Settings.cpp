@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "engine/MainProgram.h"
 #include "engine/PathLimits.h"
 #include "engine/ScopedHandle.h"
 
@@ -14,8 +15,8 @@ static const char kShellFoldersKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 static const char kDesktopValue[] = "Desktop";
 
-// The longest file name that callers append to the desktop folder: "KAVRINTO.LNK".
-static const size_t kDesktopFileNameRoom = 12;
+// The longest file name that callers append to the desktop folder: the shortcut's.
+static const size_t kDesktopFileNameRoom = sizeof(kShortcutName) - 1;
 
 // Registry data read into pBuffer (cbData bytes of cbBuffer) made into a terminated string in
 // place. FALSE when the data fills the buffer and has no terminator: that text does not fit.

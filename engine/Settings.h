@@ -17,6 +17,7 @@ extern const char kModeValue[];             // "USB Downloader": "1" developer, 
 int WriteSetting(HKEY hRoot, const char* pszSubKey, const char* pszValueName, const char* pszData);
 
 // Puts the user's desktop folder with one trailing backslash into pszOut (MAX_PATH bytes) and
-// returns TRUE, when the shell's "Shell Folders" key names one that leaves room for a file name of
-// up to 12 characters. Otherwise returns FALSE with pszOut empty: no desktop folder is known.
+// returns TRUE, when the shell's "Shell Folders" key names one that leaves room for the desktop
+// shortcut's file name (kShortcutName). Otherwise returns FALSE with pszOut empty: no desktop
+// folder is known.
 BOOL GetDesktopFolder(char* pszOut);
