@@ -11,7 +11,7 @@
 
 // Initialises COM on this thread for its lifetime, in a single-threaded apartment, balanced by
 // CoUninitialize when it succeeded (S_FALSE too: COM was initialised already). A thread in the
-// multithreaded apartment stays in it: Result() is then RPC_E_CHANGED_MODE.
+// multithreaded apartment stays in it, and nothing is balanced.
 class CScopedComInit
 {
 public:
@@ -21,7 +21,6 @@ public:
         if (SUCCEEDED(m_hr))
             ::CoUninitialize();
     }
-    HRESULT Result() const { return m_hr; }
 
 private:
     HRESULT m_hr;

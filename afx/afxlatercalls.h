@@ -5,7 +5,6 @@
 //   RECT work;
 //   if (AfxGetWorkAreaNear(wanted, &work)) ...     // the nearest monitor's, or the screen's
 //   ::CreateMutexA(NULL, FALSE, AfxSessionObjectName("Local\\Name"));
-//   ::MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, AFX_QS_ALLINPUT);
 //
 // None of these calls is imported: Windows' loader refuses a whole image that imports one function
 // its system DLL lacks, and the user sees only Windows' error. Each is looked up by name in its
@@ -34,11 +33,6 @@ const char* AfxSessionObjectName(const char* pszLocalName);
 // Whether a system of this version has object namespaces ("Local\", "Global\"): Windows NT 5.0
 // (2000) and later.
 BOOL AfxHasObjectNamespaces(const OSVERSIONINFOA& version);
-
-// QS_ALLINPUT as Windows 98 and 2000 know it. The mingw-w64 headers put QS_RAWINPUT, which came
-// with Windows XP and which Windows 2000 does not support, into QS_INPUT whatever _WIN32_WINNT
-// says; no window of the installer takes raw input.
-const UINT AFX_QS_ALLINPUT = QS_ALLINPUT & ~QS_RAWINPUT;
 
 // The lookup of a later call: its address in the loaded system DLL pszModule, NULL for none.
 typedef FARPROC (*AFX_LATER_CALL_LOOKUP)(const char* pszModule, const char* pszName);

@@ -8,25 +8,7 @@
 #include "engine/PayloadWriter.h"
 #include "engine/Settings.h"
 
-static const char kProgramSuffix[] = "\\KAVRINTO.exe";
-static const char kFallbackProgramPath[] = "C:\\KAVRINTO\\KAVRINTO.exe";
-static const char kShortcutName[] = "KAVRINTO.LNK";
 static const char kShortcutDescription[] = "KAVRINTO";
-
-// The program path for pszInstallFolder into szProgram (MAX_PATH). FALSE when it would not fit.
-static BOOL BuildProgramPath(const char* pszInstallFolder, char* szProgram)
-{
-    if (pszInstallFolder[0] == '\0')
-    {
-        ::lstrcpyA(szProgram, kFallbackProgramPath);
-        return TRUE;
-    }
-    if (!FitsMaxPath(strlen(pszInstallFolder) + strlen(kProgramSuffix)))
-        return FALSE;
-    ::lstrcpyA(szProgram, pszInstallFolder);
-    ::lstrcatA(szProgram, kProgramSuffix);
-    return TRUE;
-}
 
 // Saves the desktop shortcut to szProgram. TRUE when it was saved.
 static BOOL SaveShortcutTo(const char* szProgram)
@@ -42,17 +24,17 @@ static BOOL SaveShortcutTo(const char* szProgram)
 MainProgramResult InstallMainProgram(const char* pszInstallFolder)
 {
     MainProgramResult result = {FALSE, FALSE};
-    char szProgram[MAX_PATH];
-    if (!BuildProgramPath(pszInstallFolder, szProgram))
+    const PayloadItem& item = g_payloadTable[kMainProgramItem];
+    CString strProgram = PayloadPathIn(pszInstallFolder, item);
+    if (!FitsMaxPath(strProgram))
         return result;
 
-    const PayloadItem& item = g_payloadTable[kMainProgramItem];
-    RemoveStaleTemporaryFilesBeside(szProgram);
+    RemoveStaleTemporaryFilesBeside(strProgram);
     result.bProgramWhole =
-        WritePayloadToPath(szProgram, item) || IsPayloadFileWhole(szProgram, item);
+        WritePayloadToPath(strProgram, item) || IsPayloadFileWhole(strProgram, item);
     // A shortcut to a missing, cut or different program would only look like an installation.
     if (result.bProgramWhole)
-        result.bShortcutSaved = SaveShortcutTo(szProgram);
+        result.bShortcutSaved = SaveShortcutTo(strProgram);
     return result;
 }
 

@@ -7,7 +7,8 @@
 
 PayloadWriteStep g_pfnPayloadWriteStep = ::WriteFile;
 
-// GetTempFileNameA's names: this prefix, up to four hexadecimal digits and ".tmp".
+// The prefix this writer gives GetTempFileNameA, which names each temporary file with it, up to
+// four hexadecimal digits and ".tmp": kTempNameLength bytes at most.
 static const char kTempPrefix[] = "kv";
 static const size_t kTempNameLength = sizeof(kTempPrefix) - 1 + 4 + 4;
 

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "engine/MainProgram.h"
 #include "engine/PathLimits.h"
 #include "engine/ScopedHandle.h"
 
@@ -14,8 +15,8 @@ static const char kShellFoldersKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 static const char kDesktopValue[] = "Desktop";
 
-// The longest file name that callers append to the desktop folder: "KAVRINTO.LNK".
-static const size_t kDesktopFileNameRoom = 12;
+// The longest file name that callers append to the desktop folder: the shortcut's.
+static const size_t kDesktopFileNameRoom = sizeof(kShortcutName) - 1;
 
 // Registry data read into pBuffer (cbData bytes of cbBuffer) made into a terminated string in
 // place. FALSE when the data fills the buffer and has no terminator: that text does not fit.
@@ -38,38 +39,6 @@ int WriteSetting(HKEY hRoot, const char* pszSubKey, const char* pszValueName, co
     LONG lResult = ::RegSetValueExA(key.m_hKey, pszValueName, 0, REG_SZ, (const BYTE*)pszData,
                                     (DWORD)strlen(pszData) + 1);
     return lResult == ERROR_SUCCESS ? 1 : 0;
-}
-
-// Copies pszDefault into the buffer when it fits with its terminator; otherwise leaves the empty
-// string, never a cut text.
-static void CopyDefault(const char* pszDefault, char* pBuffer, DWORD cbBuffer)
-{
-    if (cbBuffer == 0)
-        return;
-    size_t nLength = strlen(pszDefault);
-    if (nLength < cbBuffer)
-        memcpy(pBuffer, pszDefault, nLength + 1);
-    else
-        pBuffer[0] = '\0';
-}
-
-int ReadSettingWithDefault(HKEY hRoot, const char* pszSubKey, const char* pszValueName,
-                           const char* pszDefault, char* pBuffer, DWORD cbBuffer)
-{
-    CAutoRegKey key;
-    if (::RegCreateKeyExA(hRoot, pszSubKey, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_READ, NULL,
-                          &key.m_hKey, NULL) != ERROR_SUCCESS)
-    {
-        CopyDefault(pszDefault, pBuffer, cbBuffer);
-        return 0;
-    }
-    DWORD cbData = cbBuffer;
-    if (::RegQueryValueExA(key.m_hKey, pszValueName, NULL, NULL, (BYTE*)pBuffer, &cbData) ==
-            ERROR_SUCCESS &&
-        TerminateRegistryText(pBuffer, cbData, cbBuffer))
-        return 1;
-    CopyDefault(pszDefault, pBuffer, cbBuffer);
-    return 0;
 }
 
 BOOL GetDesktopFolder(char* pszOut)

@@ -16,15 +16,8 @@ extern const char kModeValue[];             // "USB Downloader": "1" developer, 
 // 1 when stored, 0 otherwise.
 int WriteSetting(HKEY hRoot, const char* pszSubKey, const char* pszValueName, const char* pszData);
 
-// Reads a string value into pBuffer (cbBuffer bytes), creating the key when missing. 1 when the
-// value was read; 0 when pBuffer holds pszDefault instead. The buffer always ends up terminated:
-// a value of another type or without a terminator is terminated within the buffer, a value that
-// does not fit with its terminator gives the default, and a default that does not fit leaves the
-// empty string.
-int ReadSettingWithDefault(HKEY hRoot, const char* pszSubKey, const char* pszValueName,
-                           const char* pszDefault, char* pBuffer, DWORD cbBuffer);
-
 // Puts the user's desktop folder with one trailing backslash into pszOut (MAX_PATH bytes) and
-// returns TRUE, when the shell's "Shell Folders" key names one that leaves room for a file name of
-// up to 12 characters. Otherwise returns FALSE with pszOut empty: no desktop folder is known.
+// returns TRUE, when the shell's "Shell Folders" key names one that leaves room for the desktop
+// shortcut's file name (kShortcutName). Otherwise returns FALSE with pszOut empty: no desktop
+// folder is known.
 BOOL GetDesktopFolder(char* pszOut);

@@ -16,7 +16,8 @@ BEGIN_MESSAGE_MAP(CDriverPage, CDialog)
 END_MESSAGE_MAP()
 
 CDriverPage::CDriverPage(CWnd* pParent)
-    : CDialog(IDD_DRIVER, pParent), m_strDriverPath("C:\\KAVRINTO\\Driver"), m_pAccessPage(NULL)
+    : CDialog(IDD_DRIVER, pParent), m_strDriverPath(DriverFolderOf(kDefaultInstallFolder)),
+      m_pAccessPage(NULL)
 {
 }
 
@@ -37,8 +38,8 @@ BOOL CDriverPage::OnInitDialog()
 {
     CDialog::OnInitDialog();
     const CString& strInstallFolder = GetSetupRun()->m_strInstallFolder;
-    m_strDriverLabel.Format("Default Driver Path %s\\Driver !!", (const char*)strInstallFolder);
     m_strDriverPath = DriverFolderOf(strInstallFolder);
+    m_strDriverLabel.Format("Default Driver Path %s !!", (const char*)m_strDriverPath);
     UpdateData(FALSE);
     return TRUE;
 }

@@ -35,15 +35,3 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
-
-// Runs the shell's folder browser over My Computer. pszPath is a MAX_PATH buffer: it receives the
-// chosen folder, stays empty for an item without a file-system path or with one that does not
-// fit, and unchanged on cancel. *phBrowser, unless phBrowser is NULL, receives the browser's
-// window once it has come, while it is open.
-// Nonzero when the user chose an item. COM is initialised for the browser and uninitialised after
-// it; a caller in the multithreaded apartment has the browser run on a thread of its own while it
-// waits, its own windows still answering. The caller's COM state is the same afterwards.
-int BrowseInstallFolder(HWND hwndOwner, char* pszPath, HWND* phBrowser = NULL);
-
-// The browser's callback. lpData: NULL, or where the browser's window is put when it has come.
-int CALLBACK BrowseFolderCallback(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lpData);

@@ -15,7 +15,15 @@ struct PayloadItem
 
 const int kPayloadItemCount = 22;
 const int kDriverPackageItemCount = 21;
-const int kDriverSetupItem = 20;    // "Setup.exe", the last item of the driver package
-const int kMainProgramItem = 21;    // "KAVRINTO.exe"
+
+// kDriverSetupItem and kMainProgramItem, where cmake/PayloadItems.cmake lists the two programs.
+#include "PayloadPositions.h"
+
+// The driver package is every item before the main program, written in table order with its setup
+// program last, which the engine then starts.
+static_assert(kDriverSetupItem == kDriverPackageItemCount - 1,
+              "Setup.exe must be the last item of the driver package");
+static_assert(kMainProgramItem == kDriverPackageItemCount,
+              "KAVRINTO.exe must follow the driver package");
 
 extern const PayloadItem g_payloadTable[kPayloadItemCount];

@@ -287,11 +287,3 @@ TEST(ObjectNamespacesTest, SessionNameKeepsItsPrefixWhereThereAreNamespaces)
     EXPECT_STREQ(AfxSessionObjectName(kName), "Local\\KAVRINTO test name");
     EXPECT_STREQ(AfxSessionObjectName("plain name"), "plain name");
 }
-
-// The wake mask of a wait for messages: every kind Windows 98 and 2000 know (keys, mouse, posted,
-// timers, paint, hot keys, sent), and not the raw input of Windows XP.
-TEST(WakeMaskTest, HoldsEveryKindOfMessageThatWindows98And2000Know)
-{
-    EXPECT_EQ(AFX_QS_ALLINPUT, 0x00FFu);
-    EXPECT_EQ(AFX_QS_ALLINPUT & QS_RAWINPUT, 0u);
-}

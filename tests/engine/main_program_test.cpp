@@ -148,31 +148,6 @@ TEST_F(MainProgramTest, TrailingBackslashInInstallFolder)
     ExpectShortcut(folder + "\\KAVRINTO.exe", folder);
 }
 
-// An empty install folder gives the fixed path, written only if its folder exists; the shortcut
-// comes only with the program.
-TEST_F(MainProgramTest, EmptyInstallFolderGivesFixedPath)
-{
-    SetFilePath("D:\\KAVRINTO");
-    ASSERT_TRUE(MakeFolders("D:\\KAVRINTO"));
-
-    MainProgramResult result = InstallMainProgram("");
-    EXPECT_FALSE(result.bProgramWhole);
-    EXPECT_FALSE(result.bShortcutSaved);
-    EXPECT_FALSE(IsFolder("C:\\KAVRINTO"));
-    EXPECT_FALSE(IsFile("D:\\KAVRINTO\\KAVRINTO.exe"));
-    EXPECT_FALSE(IsFile(ShortcutPath()));
-
-    ASSERT_TRUE(CreateDirectoryA("C:\\KAVRINTO", NULL));
-    result = InstallMainProgram("");
-    EXPECT_TRUE(result.bProgramWhole);
-    EXPECT_TRUE(result.bShortcutSaved);
-    ExpectMainProgramAt("C:\\KAVRINTO\\KAVRINTO.exe");
-    EXPECT_FALSE(IsFile("D:\\KAVRINTO\\KAVRINTO.exe"));
-    ExpectShortcut("C:\\KAVRINTO\\KAVRINTO.exe", "C:\\KAVRINTO");
-    ASSERT_TRUE(RemovePath("C:\\KAVRINTO"));
-    ASSERT_TRUE(RemovePath("D:\\KAVRINTO"));
-}
-
 // A "FilePath" that cannot be read gives the program path built from the install folder.
 TEST_F(MainProgramTest, UnreadableFilePathUsesInstallFolder)
 {
@@ -282,7 +257,7 @@ TEST_F(MainProgramTest, ProgramInUseStaysAsItWasShortcutOnlyToTheWholeProgram)
 
 // The program path is the folder, "\KAVRINTO.exe" (13 characters) and the terminator: a folder of
 // 246 characters fits MAX_PATH, one of 247 is refused, with nothing written anywhere and no
-// shortcut, and never replaced by the fixed path.
+// shortcut, and never replaced by the default folder.
 TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
 {
     const std::string prefix = m_root + "\\";

@@ -50,7 +50,7 @@ OLDEST_WINDOWS = {
         SINCE_95_AND_NT4),
     "kernel32.dll": {**dict.fromkeys(
         ["CloseHandle", "CreateDirectoryA", "CreateFileA", "CreateFileMappingA", "CreateMutexA",
-         "CreateProcessA", "CreateThread", "DeleteCriticalSection", "DeleteFileA",
+         "CreateProcessA", "DeleteCriticalSection", "DeleteFileA",
          "EnterCriticalSection", "FreeLibrary", "GetCurrentProcessId", "GetCurrentThreadId",
          "GetFileAttributesA", "GetFileSize", "GetLastError", "GetModuleHandleA",
          "GetProcAddress", "GetStartupInfoA", "GetTempFileNameA", "GetTickCount",
@@ -88,7 +88,7 @@ OLDEST_WINDOWS = {
          "GetSystemMetrics", "GetWindowLongA", "GetWindowRect", "GetWindowTextA",
          "GetWindowTextLengthA", "GetWindowThreadProcessId", "IsChild", "IsDialogMessageA",
          "IsIconic", "IsWindow", "IsWindowEnabled", "IsWindowVisible", "LoadIconA", "MessageBoxA",
-         "MsgWaitForMultipleObjects", "PeekMessageA", "PostMessageA", "PostQuitMessage",
+         "PeekMessageA", "PostMessageA", "PostQuitMessage",
          "SendMessageA", "SendMessageTimeoutA", "SetActiveWindow", "SetForegroundWindow",
          "SetWindowLongA", "SetWindowPos", "SetWindowTextA", "SetWindowsHookExA", "ShowWindow",
          "ShowWindowAsync", "SystemParametersInfoA", "TranslateMessage", "UnhookWindowsHookEx"],

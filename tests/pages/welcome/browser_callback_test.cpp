@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pages/WelcomePage.h"
+#include "pages/BrowseForFolder.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/GuiHarness.h"
 #include "tests/support/WithoutLaterCalls.h"

@@ -1,8 +1,8 @@
 // The welcome page's browse helper with the shell's real folder browser, called in this process
-// on a thread of its own: whatever COM state the calling thread is in, the browser opens on a
-// thread whose COM is in a single-threaded apartment and gives its pick, and the calling thread's
-// COM is afterwards as it was; and on desktops of several sizes
-// the whole browser stays on the screen, at (700, 500) where there is room for it.
+// on a thread of its own: from a thread without COM or with COM in a single-threaded apartment,
+// the browser opens in a single-threaded apartment and gives its pick, and the calling thread's
+// COM is afterwards as it was; and on desktops of several sizes the whole browser stays on the
+// screen, at (700, 500) where there is room for it.
 // Its own program: a desktop of another size changes the screen size of the whole process.
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "pages/WelcomePage.h"
+#include "pages/BrowseForFolder.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/GuiHarness.h"
 
@@ -66,8 +66,6 @@ DWORD WINAPI CallBrowseHelper(void* pParam)
     HRESULT hr = S_OK;
     if (pCall->eComBefore == kSingleThreaded)
         hr = ::CoInitializeEx(NULL, COINIT_APARTMENTTHREADED);
-    else if (pCall->eComBefore == kMultithreaded)
-        hr = ::CoInitializeEx(NULL, COINIT_MULTITHREADED);
     if (hr != S_OK)
         return 1;
     pCall->bSetUp = true;
@@ -181,9 +179,6 @@ struct CComCase
 const CComCase kComCases[] = {
     {"NoCom", kNoCom},
     {"SingleThreaded", kSingleThreaded},
-    // The browser of the new dialog style fails in the multithreaded apartment, which a thread
-    // cannot leave: the helper must run it elsewhere.
-    {"Multithreaded", kMultithreaded},
 };
 
 const char kPickedFolder[] = "D:\\Picked";
