@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "pages/PageHandoff.h"
-#include "tests/app/HandoffTemplates.h"
+#include "tests/pages/handoff/HandoffTemplates.h"
 
 namespace {
 
