@@ -119,8 +119,8 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT nMessage, WPARAM wParam, LP
 INT_PTR CDialog::HandleMessage(UINT nMessage, WPARAM wParam, LPARAM lParam)
 {
     // A click that reaches a disabled button does nothing, however it came: a posted BM_CLICK
-    // makes even a disabled button report a click (Wine's buttons do), and a page disables its
-    // forward button when it hands over, so a second click would run the page's work again.
+    // makes even a disabled button report a click (Wine's buttons do), and the buttons a page
+    // disables while it works or hands over would otherwise run its work again.
     if (nMessage == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && lParam != 0 &&
         !::IsWindowEnabled((HWND)lParam))
         return TRUE;
