@@ -24,10 +24,12 @@ CString InstallFolderFor(const char* pszFolderText)
     return strFolder;
 }
 
+const char kDriverFolderName[] = "Driver";
+
 CString DriverFolderOf(const char* pszInstallFolder)
 {
     CString strFolder;
-    strFolder.Format("%s\\Driver", pszInstallFolder);
+    strFolder.Format("%s\\%s", pszInstallFolder, kDriverFolderName);
     return strFolder;
 }
 

@@ -11,6 +11,9 @@ extern const char kDefaultInstallFolder[];  // "C:\\KAVRINTO"
 // folder name appended; any other text stands unchanged.
 CString InstallFolderFor(const char* pszFolderText);
 
+// The driver folder's name below the install folder: "Driver".
+extern const char kDriverFolderName[];
+
 // The install folder's driver folder: the folder followed by "\\Driver", as it stands.
 CString DriverFolderOf(const char* pszInstallFolder);
 

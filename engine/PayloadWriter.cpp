@@ -166,10 +166,17 @@ BOOL ReplaceByRenames(const char* pszNew, const char* pszPath)
     return FALSE;
 }
 
+CString PayloadFileName(const PayloadItem& item)
+{
+    CString strName;
+    strName.Format("%s.%s", item.pszBaseName, item.pszExtension);
+    return strName;
+}
+
 CString PayloadPathIn(const char* pszFolder, const PayloadItem& item)
 {
     CString strPath;
-    strPath.Format("%s\\%s.%s", pszFolder, item.pszBaseName, item.pszExtension);
+    strPath.Format("%s\\%s", pszFolder, (const char*)PayloadFileName(item));
     return strPath;
 }
 

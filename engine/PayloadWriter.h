@@ -40,6 +40,9 @@ BOOL ReplaceWithFile(const char* pszNew, const char* pszPath);
 // one could not take its place. Between the first two the name holds no file, never a cut one.
 BOOL ReplaceByRenames(const char* pszNew, const char* pszPath);
 
+// "<base name>.<extension>".
+CString PayloadFileName(const PayloadItem& item);
+
 // "<folder>\<base name>.<extension>", the folder text as it stands (a trailing backslash gives two
 // in a row).
 CString PayloadPathIn(const char* pszFolder, const PayloadItem& item);

@@ -13,13 +13,10 @@ static const char kMissingItems[] =
     "\xb5\xf0\xbd\xba\xc5\xa9\x20\xb0\xf8\xb0\xa3\xb0\xfa\x20\xc6\xfa\xb4\xf5\x20\xb1\xc7\xc7"
     "\xd1\xc0\xbb\x20\xc8\xae\xc0\xce\xc7\xd1\x20\xb5\xda\x20\xb4\xd9\xbd\xc3\x20\xbc\xb3\xc4"
     "\xa1\xc7\xd8\x20\xc1\xd6\xbd\xca\xbd\xc3\xbf\xc0\x2e\r\n\r\n";
-// Missing driver files are named by their place below the install folder.
-static const char kDriverFolderName[] = "Driver";
 // "그 밖의 드라이버 파일 %d개" (so many other driver files)
 static const char kOtherDriverFilesFormat[] =
     "\xb1\xd7\x20\xb9\xdb\xc0\xc7\x20\xb5\xe5\xb6\xf3\xc0\xcc\xb9\xf6\x20\xc6\xc4\xc0\xcf\x20"
     "%d\xb0\xb3";
-static const char kProgram[] = "KAVRINTO.exe";
 // "바탕 화면 바로 가기" (desktop shortcut)
 static const char kShortcut[] = "\xb9\xd9\xc5\xc1\x20\xc8\xad\xb8\xe9\x20\xb9\xd9\xb7\xce\x20"
                                 "\xb0\xa1\xb1\xe2";
@@ -66,6 +63,7 @@ static void AppendDriverFiles(CString& strText, BOOL& bFirst, DWORD dwMissing)
     {
         if (!(dwMissing & (1u << i)))
             continue;
+        // Named by its place below the install folder.
         AppendLine(strText, bFirst, PayloadPathIn(kDriverFolderName, g_payloadTable[i]));
         ++nListed;
     }
@@ -89,7 +87,7 @@ static CString MissingThingsText(const InstallReport& report)
     BOOL bFirst = TRUE;
     AppendDriverFiles(strText, bFirst, report.dwDriverFilesMissing);
     if (report.bProgramMissing)
-        AppendLine(strText, bFirst, kProgram);
+        AppendLine(strText, bFirst, PayloadFileName(g_payloadTable[kMainProgramItem]));
     if (report.bShortcutMissing)
         AppendLine(strText, bFirst, kShortcut);
     if (report.bSettingNotStored)
