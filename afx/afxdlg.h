@@ -48,8 +48,8 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
 
-// Implementation
 private:
+// Implementation
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT nMessage, WPARAM wParam, LPARAM lParam);
     static BOOL PreTranslateMessage(MSG* pMsg);

@@ -43,6 +43,8 @@ struct AFX_MSGMAP
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
+// The table that BEGIN_MESSAGE_MAP opens and END_MESSAGE_MAP closes, laid out by hand.
+// clang-format off
 #define DECLARE_MESSAGE_MAP()                                   \
 protected:                                                      \
     static const AFX_MSGMAP* GetThisMessageMap();               \
@@ -87,6 +89,7 @@ protected:                                                      \
     { WM_QUERYDRAGICON, 0, 0, AfxSig_hcv,                       \
       reinterpret_cast<AFX_PMSG>(static_cast<HCURSOR (CCmdTarget::*)()>( \
           static_cast<HCURSOR (ThisClass::*)()>(&ThisClass::OnQueryDragIcon))) },
+// clang-format on
 
 // The root of every message map chain.
 class CCmdTarget

@@ -40,8 +40,8 @@ public:
     char* GetBuffer(int nMinBufLength);
     void ReleaseBuffer(int nNewLength = -1);
 
-// Implementation
 private:
+// Implementation
     BOOL Reserve(int nLength);
     void Assign(const char* psz, int nLength);
 

@@ -58,16 +58,16 @@ public:
     // validates. Returns FALSE when validation failed.
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
-// Overridables
 protected:
+// Overridables
     virtual void DoDataExchange(CDataExchange* pDX);
 
     // Default handlers for the mapped messages: leave the message to the system.
     afx_msg void OnPaint() { Default(); }
     afx_msg HCURSOR OnQueryDragIcon() { Default(); return NULL; }
 
-// Implementation
 protected:
+// Implementation
     // Called from a handler: after it returns, the system's default processing runs as well.
     void Default() { m_bPassToDefault = TRUE; }
     BOOL m_bPassToDefault;

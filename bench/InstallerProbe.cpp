@@ -5,10 +5,10 @@
 //   InstallerProbe.exe RESULTS.tsv RUNS WARMUPS OURS.exe NSIS.exe PAYLOAD_FOLDER STANDIN_LOG
 //                      FLOOR.exe
 //
-// Order: WARMUPS runs of each (ours, NSIS, floor, ...), then RUNS of each, alternating. Before every run
-// the install is cleared; after it, it is checked (files, settings, shortcut, and one more start
-// of the driver setup stand-in in its log); the floor program installs nothing and is only
-// started, timed and ended from its dialog. Per run, from just before CreateProcess
+// Order: WARMUPS runs of each (ours, NSIS, floor, ...), then RUNS of each, alternating. Before
+// every run the install is cleared; after it, it is checked (files, settings, shortcut, and one
+// more start of the driver setup stand-in in its log); the floor program installs nothing and is
+// only started, timed and ended from its dialog. Per run, from just before CreateProcess
 // (QueryPerformanceCounter):
 //   first page  the first visible top-level window of the process
 //   install     the completion page, after clicking through the pages as a user would

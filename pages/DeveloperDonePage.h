@@ -1,4 +1,5 @@
-// The developer completion page (template 131): shown after an accepted access code; its message stays until "Exit" ends the run.
+// The developer completion page (template 131): shown after an accepted access code; its message
+// stays until "Exit" ends the run.
 #pragma once
 
 #include "afx/afx.h"

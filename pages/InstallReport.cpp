@@ -4,7 +4,8 @@
 #include "engine/PayloadWriter.h"
 
 // The report's texts, in code page 949.
-// "설치하지 못한 항목이 있습니다.\r\n디스크 공간과 폴더 권한을 확인한 뒤 다시 설치해 주십시오.\r\n\r\n"
+// "설치하지 못한 항목이 있습니다.\r\n디스크 공간과 폴더 권한을 확인한 뒤 다시 설치해
+// 주십시오.\r\n\r\n"
 // (some items could not be installed; check the disk space and the folder's permissions, then
 // install again)
 static const char kMissingItems[] =

@@ -1,4 +1,5 @@
-// The service-centre completion page (template 132): shown after the access page's "Next  >>"; its message stays until "Exit" ends the run.
+// The service-centre completion page (template 132): shown after the access page's "Next  >>";
+// its message stays until "Exit" ends the run.
 #pragma once
 
 #include "afx/afx.h"

@@ -11,8 +11,8 @@
 #include "pages/PageHandoff.h"
 #include "res/resource.h"
 
-// "설치 폴더를 만들 수 없습니다.\r\n다른 폴더를 선택해 주십시오.\r\n\r\n" (the install folder cannot
-// be made; choose another folder), followed by the folder
+// "설치 폴더를 만들 수 없습니다.\r\n다른 폴더를 선택해 주십시오.\r\n\r\n" (the install folder
+// cannot be made; choose another folder), followed by the folder
 static const char kFolderRefused[] =
     "\xbc\xb3\xc4\xa1\x20\xc6\xfa\xb4\xf5\xb8\xa6\x20\xb8\xb8\xb5\xe9\x20\xbc\xf6\x20\xbe\xf8"
     "\xbd\xc0\xb4\xcf\xb4\xd9\x2e\r\n"

@@ -66,6 +66,8 @@ struct CQuickInputRow
     size_t nSetupStarts;
 };
 
+// One row a line, laid out by hand.
+// clang-format off
 #define CLICK_ROWS(page, pageName, step, stepName, caption, mode, starts)                        \
     {pageName "DoubleClick0ms" stepName, page, kClicks, 2, 0, step, caption, mode, starts},       \
     {pageName "DoubleClick80ms" stepName, page, kClicks, 2, 80, step, caption, mode, starts},     \
@@ -75,6 +77,7 @@ struct CQuickInputRow
     {pageName "TripleClick80ms" stepName, page, kClicks, 3, 80, step, caption, mode, starts},     \
     {pageName "TripleClick150ms" stepName, page, kClicks, 3, 150, step, caption, mode, starts},   \
     {pageName "TripleClick300ms" stepName, page, kClicks, 3, 300, step, caption, mode, starts}
+// clang-format on
 
 const CQuickInputRow kQuickInputRows[] = {
     CLICK_ROWS(kOnWelcome, "Welcome", kStandInEndsAtOnce, "", kDriverCaption, NULL, 0),

@@ -32,7 +32,8 @@ TEST(InstallFolderRule, DriveRootGetsProductFolderAppended)
         { "", "", "\\Driver" },
         { "C:\\Tools\\", "C:\\Tools\\", "C:\\Tools\\\\Driver" },
         // Three bytes of narrow text, two characters in code page 949: "가a".
-        { "\xB0\xA1" "a", "\xB0\xA1" "a", "\xB0\xA1" "a\\Driver" },
+        // ("a" as \x61: a letter right after \xA1 would continue the escape)
+        { "\xB0\xA1\x61", "\xB0\xA1\x61", "\xB0\xA1\x61\\Driver" },
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     {

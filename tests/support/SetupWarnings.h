@@ -17,7 +17,8 @@ namespace harness {
 // "설치 폴더를 만들 수 없습니다.\r\n다른 폴더를 선택해 주십시오.\r\n\r\n" and the folder.
 std::string FolderRefusedText(const std::string& folder);
 
-// "설치하지 못한 항목이 있습니다.\r\n디스크 공간과 폴더 권한을 확인한 뒤 다시 설치해 주십시오.\r\n\r\n"
+// "설치하지 못한 항목이 있습니다.\r\n디스크 공간과 폴더 권한을 확인한 뒤 다시 설치해
+// 주십시오.\r\n\r\n"
 // and the lines, "\r\n" between them.
 std::string MissingItemsText(const std::vector<std::string>& lines);
 

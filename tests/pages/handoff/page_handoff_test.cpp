@@ -106,7 +106,8 @@ TEST_F(PageHandoffTest, SuccessorThatCannotBeCreatedLeavesTheCurrentPageAsItWas)
     EXPECT_EQ(CMissingTemplatePage::s_nCreateCalls, 1);
     ExpectCurrentPageStays();
 
-    // A later press finds the object kept: it creates nothing and, with no window, activates nothing.
+    // A later press finds the object kept: it creates nothing and, with no window, activates
+    // nothing.
     HandOffToPage(&m_current, pSuccessor, IDC_TEST_NEXT);
     EXPECT_EQ(pSuccessor, pKept);
     EXPECT_TRUE(pSuccessor->m_hWnd == NULL);
