@@ -31,7 +31,7 @@ public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = NULL);
     virtual ~CDialog() {}
 
-// Operations
+    // Operations
     // Creates and shows the dialog (its template must be WS_VISIBLE), runs the message loop until
     // EndDialog and returns the EndDialog result, or -1 when the window could not be created.
     virtual INT_PTR DoModal();
@@ -41,7 +41,7 @@ public:
 
     void EndDialog(int nResult);
 
-// Overridables
+    // Overridables
     virtual BOOL OnInitDialog();
 
 protected:
@@ -49,7 +49,7 @@ protected:
     virtual void OnCancel();
 
 private:
-// Implementation
+    // Implementation
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT nMessage, WPARAM wParam, LPARAM lParam);
     static BOOL PreTranslateMessage(MSG* pMsg);
@@ -67,7 +67,8 @@ class CDataExchange
 public:
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
         : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd), m_hWndLastControl(NULL),
-          m_bFail(FALSE) {}
+          m_bFail(FALSE)
+    {}
 
     BOOL m_bSaveAndValidate;
     CWnd* m_pDlgWnd;

@@ -24,8 +24,8 @@ typedef void (CCmdTarget::*AFX_PMSG)();
 enum AfxSig
 {
     AfxSig_end = 0,
-    AfxSig_vv,      // void (void)
-    AfxSig_hcv,     // HCURSOR (void), its result is the message's result
+    AfxSig_vv,   // void (void)
+    AfxSig_hcv,  // HCURSOR (void), its result is the message's result
 };
 
 struct AFX_MSGMAP_ENTRY

@@ -122,7 +122,7 @@ void CString::Assign(const char* psz, int nLength)
 {
     if (nLength <= m_nCapacity && m_pszData != NULL)
     {
-        memmove(m_pszData, psz, nLength);   // psz may point into this string
+        memmove(m_pszData, psz, nLength);  // psz may point into this string
     }
     else
     {

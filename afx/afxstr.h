@@ -18,12 +18,12 @@ public:
     CString(const CString& other);
     ~CString();
 
-// Attributes
+    // Attributes
     int GetLength() const { return m_nLength; }
     BOOL IsEmpty() const { return m_nLength == 0; }
     operator const char*() const { return m_pszData != NULL ? m_pszData : ""; }
 
-// Operations
+    // Operations
     CString& operator=(const char* psz);
     CString& operator=(const CString& other);
     bool operator==(const char* psz) const;
@@ -41,11 +41,11 @@ public:
     void ReleaseBuffer(int nNewLength = -1);
 
 private:
-// Implementation
+    // Implementation
     BOOL Reserve(int nLength);
     void Assign(const char* psz, int nLength);
 
-    char* m_pszData;    // NULL while nothing was ever allocated
+    char* m_pszData;  // NULL while nothing was ever allocated
     int m_nLength;
-    int m_nCapacity;    // characters that fit, terminator excluded
+    int m_nCapacity;  // characters that fit, terminator excluded
 };

@@ -26,11 +26,11 @@ class CWnd : public CCmdTarget
 public:
     CWnd() : m_hWnd(NULL), m_bPassToDefault(FALSE) {}
 
-// Attributes
+    // Attributes
     HWND m_hWnd;
     operator HWND() const { return m_hWnd; }
 
-// Operations
+    // Operations
     BOOL ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
     BOOL EnableWindow(BOOL bEnable = TRUE) { return ::EnableWindow(m_hWnd, bEnable); }
     BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
@@ -59,15 +59,19 @@ public:
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
 protected:
-// Overridables
+    // Overridables
     virtual void DoDataExchange(CDataExchange* pDX);
 
     // Default handlers for the mapped messages: leave the message to the system.
     afx_msg void OnPaint() { Default(); }
-    afx_msg HCURSOR OnQueryDragIcon() { Default(); return NULL; }
+    afx_msg HCURSOR OnQueryDragIcon()
+    {
+        Default();
+        return NULL;
+    }
 
 protected:
-// Implementation
+    // Implementation
     // Called from a handler: after it returns, the system's default processing runs as well.
     void Default() { m_bPassToDefault = TRUE; }
     BOOL m_bPassToDefault;
@@ -106,17 +110,17 @@ public:
     explicit CWinApp(const char* pszAppName = NULL);
     virtual ~CWinApp();
 
-// Attributes
+    // Attributes
     const char* m_pszAppName;
     HINSTANCE m_hInstance;
     CWnd* m_pMainWnd;
 
-// Overridables
+    // Overridables
     // Returns FALSE to end the application at once, which is all a dialog application does.
     virtual BOOL InitInstance() { return FALSE; }
     virtual int ExitInstance() { return 0; }
 
-// Operations
+    // Operations
     // Three-dimensional control drawing is built into every system this runs on: nothing to do.
     BOOL Enable3dControlsStatic() { return TRUE; }
 

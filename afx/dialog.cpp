@@ -7,8 +7,7 @@
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd), m_bEndModal(FALSE), m_nModalResult(-1)
-{
-}
+{}
 
 INT_PTR CDialog::DoModal()
 {
@@ -64,8 +63,8 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
     m_nIDTemplate = nIDTemplate;
     m_pParentWnd = pParentWnd;
     HWND hWndParent = pParentWnd != NULL ? pParentWnd->m_hWnd : NULL;
-    return ::CreateDialogParamA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(nIDTemplate),
-                                hWndParent, DialogProc, (LPARAM)this) != NULL;
+    return ::CreateDialogParamA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(nIDTemplate), hWndParent,
+                                DialogProc, (LPARAM)this) != NULL;
 }
 
 void CDialog::EndDialog(int nResult)

@@ -27,9 +27,9 @@ BOOL IsClickMessage(UINT nMessage)
 BOOL DrainQueuedInput(DWORD* pdwLatest)
 {
     static const UINT kInputRanges[][2] = {
-        { WM_KEYFIRST, WM_KEYLAST },
-        { WM_MOUSEFIRST, WM_MOUSELAST },
-        { WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK },
+        {WM_KEYFIRST, WM_KEYLAST},
+        {WM_MOUSEFIRST, WM_MOUSELAST},
+        {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
     };
     BOOL bAny = FALSE;
     s_bDraining = TRUE;
@@ -113,9 +113,19 @@ BOOL IsTypingKey(UINT nKey)
         return TRUE;
     switch (nKey)
     {
-    case VK_SPACE: case VK_BACK: case VK_DELETE:
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
-    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: case VK_CAPITAL:
+    case VK_SPACE:
+    case VK_BACK:
+    case VK_DELETE:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_CAPITAL:
         return TRUE;
     }
     return FALSE;
@@ -170,8 +180,7 @@ void AfxDiscardEarlyInput(HWND hWnd, DWORD dwFrom)
     s_rule.dwQuietFrom = dwFrom;
     memset(s_rule.abPressTaken, 0, sizeof(s_rule.abPressTaken));
     if (hWnd != NULL && s_hHook == NULL)
-        s_hHook = ::SetWindowsHookExA(WH_GETMESSAGE, EarlyInputHook, NULL,
-                                      ::GetCurrentThreadId());
+        s_hHook = ::SetWindowsHookExA(WH_GETMESSAGE, EarlyInputHook, NULL, ::GetCurrentThreadId());
 }
 
 BOOL AfxIsEarlyInput(const MSG* pMsg, BOOL bRemoved)

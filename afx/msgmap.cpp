@@ -5,8 +5,8 @@
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 {
-    static const AFX_MSGMAP_ENTRY s_entries[] = { { 0, 0, 0, AfxSig_end, 0 } };
-    static const AFX_MSGMAP s_map = { NULL, s_entries };
+    static const AFX_MSGMAP_ENTRY s_entries[] = {{0, 0, 0, AfxSig_end, 0}};
+    static const AFX_MSGMAP s_map = {NULL, s_entries};
     return &s_map;
 }
 
@@ -26,7 +26,8 @@ BOOL CCmdTarget::OnWndMsg(UINT nMessage, WPARAM wParam, LPARAM lParam, LRESULT* 
             switch (pEntry->nSig)
             {
             case AfxSig_hcv:
-                *pResult = (LRESULT)(this->*reinterpret_cast<HCURSOR (CCmdTarget::*)()>(pEntry->pfn))();
+                *pResult =
+                    (LRESULT)(this->*reinterpret_cast<HCURSOR (CCmdTarget::*)()>(pEntry->pfn))();
                 break;
             default:
                 (this->*pEntry->pfn)();

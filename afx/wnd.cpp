@@ -16,6 +16,4 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
     return !dx.m_bFail;
 }
 
-void CWnd::DoDataExchange(CDataExchange*)
-{
-}
+void CWnd::DoDataExchange(CDataExchange*) {}

@@ -23,10 +23,9 @@ void RestrictDllSearchPath()
     if (hKernel == NULL)
         return;
 
-    PFN_SetDefaultDllDirectories pfnSetDefault = (PFN_SetDefaultDllDirectories)(void*)
-        ::GetProcAddress(hKernel, "SetDefaultDllDirectories");
-    if (pfnSetDefault != NULL && !IsWindowsVista() &&
-        pfnSetDefault(LOAD_LIBRARY_SEARCH_SYSTEM32))
+    PFN_SetDefaultDllDirectories pfnSetDefault =
+        (PFN_SetDefaultDllDirectories)(void*)::GetProcAddress(hKernel, "SetDefaultDllDirectories");
+    if (pfnSetDefault != NULL && !IsWindowsVista() && pfnSetDefault(LOAD_LIBRARY_SEARCH_SYSTEM32))
         return;
 
     PFN_SetDllDirectoryA pfnSetDllDirectory =

@@ -41,9 +41,9 @@ static CPublishedIds* MapIdsForWriting()
 
 static void PublishProcessId()
 {
-    s_hProcessId = ::CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0,
-                                        sizeof(CPublishedIds),
-                                        AfxSessionObjectName(kProcessIdName));
+    s_hProcessId =
+        ::CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, sizeof(CPublishedIds),
+                             AfxSessionObjectName(kProcessIdName));
     CPublishedIds* pIds = MapIdsForWriting();
     if (pIds == NULL)
         return;
@@ -89,8 +89,8 @@ static CPublishedIds RunningInstallerIds()
         ::OpenFileMappingA(FILE_MAP_READ, FALSE, AfxSessionObjectName(kProcessIdName));
     if (hMapping == NULL)
         return ids;
-    const CPublishedIds* pIds = (const CPublishedIds*)::MapViewOfFile(hMapping, FILE_MAP_READ, 0,
-                                                                      0, sizeof(CPublishedIds));
+    const CPublishedIds* pIds =
+        (const CPublishedIds*)::MapViewOfFile(hMapping, FILE_MAP_READ, 0, 0, sizeof(CPublishedIds));
     if (pIds != NULL)
     {
         ids = *pIds;

@@ -57,15 +57,15 @@ void DeleteTree(const std::string& folder)
 
 bool ReadWholeFile(const std::string& path, std::vector<char>* pContent)
 {
-    HANDLE hFile = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                                 0, NULL);
+    HANDLE hFile =
+        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     if (hFile == INVALID_HANDLE_VALUE)
         return false;
     DWORD nSize = ::GetFileSize(hFile, NULL);
     pContent->assign(nSize, '\0');
     DWORD nRead = 0;
-    bool bRead = nSize == 0 || (::ReadFile(hFile, &(*pContent)[0], nSize, &nRead, NULL) &&
-                                nRead == nSize);
+    bool bRead =
+        nSize == 0 || (::ReadFile(hFile, &(*pContent)[0], nSize, &nRead, NULL) && nRead == nSize);
     ::CloseHandle(hFile);
     return bRead;
 }
@@ -98,8 +98,8 @@ bool CheckSetting(HKEY hKey, const char* pszName, const char* pszExpected, std::
     char szValue[MAX_PATH];
     DWORD nSize = sizeof(szValue);
     DWORD dwType = 0;
-    LONG nStatus = ::RegQueryValueExA(hKey, pszName, NULL, &dwType,
-                                      reinterpret_cast<BYTE*>(szValue), &nSize);
+    LONG nStatus =
+        ::RegQueryValueExA(hKey, pszName, NULL, &dwType, reinterpret_cast<BYTE*>(szValue), &nSize);
     // A REG_SZ value of the expected text with its terminator.
     if (nStatus != ERROR_SUCCESS || dwType != REG_SZ || nSize != (DWORD)lstrlenA(pszExpected) + 1 ||
         lstrcmpA(szValue, pszExpected) != 0)

@@ -62,11 +62,11 @@ struct CRunResult
 
 CInstaller OurInstaller(const std::string& path)
 {
-    CInstaller installer = { "ours", path, std::vector<CStep>(), true };
-    CStep welcome = { probe::CWindowMatch("KAVRINTO Setup - Welcome!!"), 1002 };
-    CStep driver = { probe::CWindowMatch("KAVRINTO - Driver Setup"), 1002 };
-    CStep access = { probe::CWindowMatch("KAVRINTO - Password"), 1005 };
-    CStep done = { probe::CWindowMatch("KAVRINTO - Setup success!!"), 1011 };
+    CInstaller installer = {"ours", path, std::vector<CStep>(), true};
+    CStep welcome = {probe::CWindowMatch("KAVRINTO Setup - Welcome!!"), 1002};
+    CStep driver = {probe::CWindowMatch("KAVRINTO - Driver Setup"), 1002};
+    CStep access = {probe::CWindowMatch("KAVRINTO - Password"), 1005};
+    CStep done = {probe::CWindowMatch("KAVRINTO - Setup success!!"), 1011};
     installer.steps.push_back(welcome);
     installer.steps.push_back(driver);
     installer.steps.push_back(access);
@@ -78,9 +78,9 @@ CInstaller OurInstaller(const std::string& path)
 // reads "Close" on the completed page.
 CInstaller NsisInstaller(const std::string& path)
 {
-    CInstaller installer = { "nsis", path, std::vector<CStep>(), true };
-    CStep folder = { probe::CWindowMatch(" Setup: Installation Folder", true), IDOK };
-    CStep done = { probe::CWindowMatch(" Setup: Completed", true), IDOK };
+    CInstaller installer = {"nsis", path, std::vector<CStep>(), true};
+    CStep folder = {probe::CWindowMatch(" Setup: Installation Folder", true), IDOK};
+    CStep done = {probe::CWindowMatch(" Setup: Completed", true), IDOK};
     installer.steps.push_back(folder);
     installer.steps.push_back(done);
     return installer;
@@ -89,8 +89,8 @@ CInstaller NsisInstaller(const std::string& path)
 // The floor program: its one dialog, ended by "OK".
 CInstaller FloorProgram(const std::string& path)
 {
-    CInstaller floor = { "floor", path, std::vector<CStep>(), false };
-    CStep dialog = { probe::CWindowMatch("Benchmark floor"), IDOK };
+    CInstaller floor = {"floor", path, std::vector<CStep>(), false};
+    CStep dialog = {probe::CWindowMatch("Benchmark floor"), IDOK};
     floor.steps.push_back(dialog);
     return floor;
 }
@@ -105,8 +105,8 @@ std::string FolderOf(const std::string& path)
 int CountLogLines(const std::string& logPath, std::string* pLastLine)
 {
     pLastLine->clear();
-    HANDLE hLog = ::CreateFileA(logPath.c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE hLog = ::CreateFileA(logPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                NULL, OPEN_EXISTING, 0, NULL);
     if (hLog == INVALID_HANDLE_VALUE)
         return 0;
     std::string text;
@@ -169,8 +169,8 @@ bool DriveInstaller(const CInstaller& installer, CRunResult* pResult)
     }
     ::CloseHandle(pi.hThread);
 
-    HWND hFirst = probe::WaitForWindow(pi.hProcess, pi.dwProcessId, probe::CWindowMatch(),
-                                       kPageWaitMs);
+    HWND hFirst =
+        probe::WaitForWindow(pi.hProcess, pi.dwProcessId, probe::CWindowMatch(), kPageWaitMs);
     pResult->firstPageMs = timer.ElapsedMs();
     HWND hPage = NULL;
     if (hFirst == NULL)
@@ -182,11 +182,11 @@ bool DriveInstaller(const CInstaller& installer, CRunResult* pResult)
         double shownMs = timer.ElapsedMs();
         pResult->installMs = shownMs;
         if (hPage == NULL)
-            pResult->problem = std::string("the page \"") + step.window.pszCaption +
-                               "\" did not appear";
+            pResult->problem =
+                std::string("the page \"") + step.window.pszCaption + "\" did not appear";
         else if (i + 1 < installer.steps.size() && !probe::ClickButton(hPage, step.nButtonId))
-            pResult->problem = std::string("the page \"") + step.window.pszCaption +
-                               "\" has no button to click";
+            pResult->problem =
+                std::string("the page \"") + step.window.pszCaption + "\" has no button to click";
         char szTime[32];
         sprintf(szTime, i == 0 ? "%.1f" : "/%.1f", shownMs);
         pResult->stepTimes += szTime;
@@ -277,8 +277,8 @@ int main(int argc, char** argv)
     int nRuns = atoi(argv[2]);
     int nWarmups = atoi(argv[3]);
     const int kInstallerCount = 3;
-    CInstaller installers[kInstallerCount] = { OurInstaller(argv[4]), NsisInstaller(argv[5]),
-                                               FloorProgram(argv[8]) };
+    CInstaller installers[kInstallerCount] = {OurInstaller(argv[4]), NsisInstaller(argv[5]),
+                                              FloorProgram(argv[8])};
     std::string payloadFolder = argv[6];
     std::string logPath = argv[7];
 

@@ -40,13 +40,12 @@ BOOL CALLBACK OnTopWindow(HWND hWnd, LPARAM lParam)
 
 HWND FindVisibleWindow(DWORD dwProcessId, const CWindowMatch& match)
 {
-    CSearch search = { dwProcessId, &match, NULL };
+    CSearch search = {dwProcessId, &match, NULL};
     ::EnumWindows(OnTopWindow, reinterpret_cast<LPARAM>(&search));
     return search.hFound;
 }
 
-HWND WaitForWindow(HANDLE hProcess, DWORD dwProcessId, const CWindowMatch& match,
-                   DWORD timeoutMs)
+HWND WaitForWindow(HANDLE hProcess, DWORD dwProcessId, const CWindowMatch& match, DWORD timeoutMs)
 {
     DWORD dwStart = ::GetTickCount();
     for (;;)

@@ -20,7 +20,8 @@ struct CWindowMatch
 {
     CWindowMatch() : pszCaption(NULL), bSuffix(false) {}
     explicit CWindowMatch(const char* pszText, bool bEndsWith = false)
-        : pszCaption(pszText), bSuffix(bEndsWith) {}
+        : pszCaption(pszText), bSuffix(bEndsWith)
+    {}
 
     const char* pszCaption;
     bool bSuffix;
@@ -30,8 +31,7 @@ struct CWindowMatch
 HWND FindVisibleWindow(DWORD dwProcessId, const CWindowMatch& match);
 
 // Polls until such a window exists. NULL when timeoutMs passed or the process ended first.
-HWND WaitForWindow(HANDLE hProcess, DWORD dwProcessId, const CWindowMatch& match,
-                   DWORD timeoutMs);
+HWND WaitForWindow(HANDLE hProcess, DWORD dwProcessId, const CWindowMatch& match, DWORD timeoutMs);
 
 // Posts BM_CLICK to the button nId of hDialog; false when the dialog has no such control.
 bool ClickButton(HWND hDialog, int nId);

@@ -55,8 +55,8 @@ static BOOL StartEmbeddedSetup(const CString& strSetup, PROCESS_INFORMATION* pIn
     memset(&si, 0, sizeof(si));
     si.cb = sizeof(si);
     memset(pInfo, 0, sizeof(*pInfo));
-    return g_pfnDriverSetupStart(strSetup, szCommandLine, NULL, NULL, FALSE,
-                                 NORMAL_PRIORITY_CLASS, NULL, NULL, &si, pInfo);
+    return g_pfnDriverSetupStart(strSetup, szCommandLine, NULL, NULL, FALSE, NORMAL_PRIORITY_CLASS,
+                                 NULL, NULL, &si, pInfo);
 }
 
 // The program file of the process dwProcessId, its first module, into szPath (MAX_PATH).

@@ -1,6 +1,5 @@
 #include "engine/InstallPaths.h"
 
-
 #include "engine/FolderPathRule.h"
 #include "engine/PayloadWriter.h"
 
@@ -96,8 +95,8 @@ BOOL DoInstallFilesFit(const char* pszInstallFolder)
         return FALSE;
     for (int i = 0; i < kPayloadItemCount; ++i)
     {
-        const char* pszFolder = i < kDriverPackageItemCount ? (const char*)strDriverFolder
-                                                             : pszInstallFolder;
+        const char* pszFolder =
+            i < kDriverPackageItemCount ? (const char*)strDriverFolder : pszInstallFolder;
         if (!PayloadPathFits(PayloadPathIn(pszFolder, g_payloadTable[i])))
             return FALSE;
     }

@@ -28,8 +28,8 @@ static CString FolderPartOf(const char* pszPath)
 // step reported every byte written.
 static BOOL WriteItemInto(const char* pszTemp, const PayloadItem& item)
 {
-    CAutoHandle file(::CreateFileA(pszTemp, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
-                                   0, NULL));
+    CAutoHandle file(
+        ::CreateFileA(pszTemp, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS, 0, NULL));
     if (!file.IsValid())
         return FALSE;
     DWORD nWritten = 0;
@@ -39,8 +39,7 @@ static BOOL WriteItemInto(const char* pszTemp, const PayloadItem& item)
 
 BOOL PayloadPathFits(const char* pszPath)
 {
-    return FitsMaxPath(pszPath) &&
-           FitsMaxPath(FolderPartOf(pszPath).GetLength() + kTempNameLength);
+    return FitsMaxPath(pszPath) && FitsMaxPath(FolderPartOf(pszPath).GetLength() + kTempNameLength);
 }
 
 static BOOL IsHexDigit(char c)
@@ -71,8 +70,7 @@ static BOOL IsTemporaryFileName(const char* pszName)
     while (IsHexDigit(pszName[nPrefix + nDigits]))
         ++nDigits;
     const char* pszRest = pszName + nPrefix + nDigits;
-    return nDigits >= 1 && nDigits <= 4 && StartsWithNoCase(pszRest, ".tmp") &&
-           pszRest[4] == '\0';
+    return nDigits >= 1 && nDigits <= 4 && StartsWithNoCase(pszRest, ".tmp") && pszRest[4] == '\0';
 }
 
 // Deletes the file at pszPath unless another process holds it open: the test opens it without
@@ -225,7 +223,7 @@ BOOL IsPayloadFileWhole(const char* pszPath, const PayloadItem& item)
         return FALSE;
     // Reading shares writing too: a file another program holds open for writing is read as it
     // stands now.
-    CAutoHandle file(::CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   NULL, OPEN_EXISTING, 0, NULL));
+    CAutoHandle file(::CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                   OPEN_EXISTING, 0, NULL));
     return file.IsValid() && FileHoldsPayloadItem(file.m_h, item);
 }

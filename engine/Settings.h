@@ -9,8 +9,8 @@
 extern const char kSettingsKey[];           // "Software\\Velmora\\KAVRINTO"
 extern const char kSettingsKeyAsBrowsed[];  // "Software\\Velmora\\Kavrinto"
 
-extern const char kFilePathValue[];         // "FilePath": the install folder as last stored
-extern const char kModeValue[];             // "USB Downloader": "1" developer, "0" service centre
+extern const char kFilePathValue[];  // "FilePath": the install folder as last stored
+extern const char kModeValue[];      // "USB Downloader": "1" developer, "0" service centre
 
 // Stores pszData as a REG_SZ value, terminator included, creating the key when missing.
 // 1 when stored, 0 otherwise.

@@ -29,8 +29,7 @@ BOOL IsAccessCodeAccepted(const char* pszEntered, const char* pszCode)
 
 CAccessPage::CAccessPage(CWnd* pParent)
     : CDialog(IDD_ACCESS, pParent), m_pServiceDonePage(NULL), m_pDeveloperDonePage(NULL)
-{
-}
+{}
 
 BOOL CAccessPage::Create(CWnd* pParentWnd)
 {

@@ -11,9 +11,7 @@ BEGIN_MESSAGE_MAP(CDeveloperDonePage, CDialog)
     ON_BN_CLICKED(IDC_DEVDONE_EXIT, &CDeveloperDonePage::OnExit)
 END_MESSAGE_MAP()
 
-CDeveloperDonePage::CDeveloperDonePage(CWnd* pParent) : CDialog(IDD_DEVELOPER_DONE, pParent)
-{
-}
+CDeveloperDonePage::CDeveloperDonePage(CWnd* pParent) : CDialog(IDD_DEVELOPER_DONE, pParent) {}
 
 BOOL CDeveloperDonePage::Create(CWnd* pParentWnd)
 {

@@ -18,8 +18,7 @@ END_MESSAGE_MAP()
 CDriverPage::CDriverPage(CWnd* pParent)
     : CDialog(IDD_DRIVER, pParent), m_strDriverPath(DriverFolderOf(kDefaultInstallFolder)),
       m_pAccessPage(NULL)
-{
-}
+{}
 
 BOOL CDriverPage::Create(CWnd* pParentWnd)
 {

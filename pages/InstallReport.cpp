@@ -81,8 +81,8 @@ static void AppendDriverFiles(CString& strText, BOOL& bFirst, DWORD dwMissing)
 static CString MissingThingsText(const InstallReport& report)
 {
     CString strText;
-    if (report.dwDriverFilesMissing == 0 && !report.bProgramMissing &&
-        !report.bShortcutMissing && !report.bSettingNotStored)
+    if (report.dwDriverFilesMissing == 0 && !report.bProgramMissing && !report.bShortcutMissing &&
+        !report.bSettingNotStored)
         return strText;
     strText = kMissingItems;
     BOOL bFirst = TRUE;

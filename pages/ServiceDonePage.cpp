@@ -11,9 +11,7 @@ BEGIN_MESSAGE_MAP(CServiceDonePage, CDialog)
     ON_BN_CLICKED(IDC_SVCDONE_EXIT, &CServiceDonePage::OnExit)
 END_MESSAGE_MAP()
 
-CServiceDonePage::CServiceDonePage(CWnd* pParent) : CDialog(IDD_SERVICE_DONE, pParent)
-{
-}
+CServiceDonePage::CServiceDonePage(CWnd* pParent) : CDialog(IDD_SERVICE_DONE, pParent) {}
 
 BOOL CServiceDonePage::Create(CWnd* pParentWnd)
 {

@@ -31,8 +31,7 @@ BEGIN_MESSAGE_MAP(CWelcomePage, CDialog)
 END_MESSAGE_MAP()
 
 CWelcomePage::CWelcomePage(CWnd* pParent)
-    : CDialog(IDD_WELCOME, pParent), m_pDriverPage(NULL), m_bBrowserOpen(FALSE),
-      m_hWndBrowser(NULL)
+    : CDialog(IDD_WELCOME, pParent), m_pDriverPage(NULL), m_bBrowserOpen(FALSE), m_hWndBrowser(NULL)
 {
     m_hIcon = ::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
 }

@@ -12,7 +12,7 @@ extern "C" {
 }
 #undef PAYLOAD_ITEM
 
-#define PAYLOAD_ITEM(base, extension, symbol, size) { base, extension, symbol, size },
+#define PAYLOAD_ITEM(base, extension, symbol, size) {base, extension, symbol, size},
 const PayloadItem g_payloadTable[kPayloadItemCount] = {
 #include "PayloadItems.inc"
 };
@@ -22,6 +22,6 @@ const PayloadItem g_payloadTable[kPayloadItemCount] = {
 #define PAYLOAD_ITEM(base, extension, symbol, size) +1
 static_assert(0
 #include "PayloadItems.inc"
-              == kPayloadItemCount,
+                  == kPayloadItemCount,
               "cmake/PayloadItems.cmake does not list kPayloadItemCount items");
 #undef PAYLOAD_ITEM

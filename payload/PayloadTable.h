@@ -7,10 +7,10 @@
 
 struct PayloadItem
 {
-    const char* pszBaseName;    // file name without extension, letter case as installed
-    const char* pszExtension;   // "sys", "inf", "vxd" or "exe": the kind of the file
-    const BYTE* pContent;       // the file's exact bytes, read-only data of the program image
-    DWORD nLength;              // the file's size in bytes
+    const char* pszBaseName;   // file name without extension, letter case as installed
+    const char* pszExtension;  // "sys", "inf", "vxd" or "exe": the kind of the file
+    const BYTE* pContent;      // the file's exact bytes, read-only data of the program image
+    DWORD nLength;             // the file's size in bytes
 };
 
 const int kPayloadItemCount = 22;

@@ -114,9 +114,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     AppendStartLog(szModule, bComplete);
 
     CStandinDialogText texts[] = {
-        { IDC_STANDIN_SUMMARY, bComplete ? "The USB driver package is complete."
-                                         : "The USB driver package is incomplete." },
-        { IDC_STANDIN_DETAILS, report.Text() },
+        {IDC_STANDIN_SUMMARY, bComplete ? "The USB driver package is complete."
+                                        : "The USB driver package is incomplete."},
+        {IDC_STANDIN_DETAILS, report.Text()},
     };
     return RunStandin(hInstance, IDD_STANDIN, texts, 2, bComplete ? 0 : 1);
 }

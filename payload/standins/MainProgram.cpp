@@ -24,8 +24,8 @@ static InstallMode ReadInstallMode()
     char szValue[8];
     DWORD dwType = REG_NONE;
     DWORD nSize = sizeof(szValue) - 1;
-    LONG nResult = ::RegQueryValueExA(hKey, "USB Downloader", NULL, &dwType, (BYTE*)szValue,
-                                      &nSize);
+    LONG nResult =
+        ::RegQueryValueExA(hKey, "USB Downloader", NULL, &dwType, (BYTE*)szValue, &nSize);
     ::RegCloseKey(hKey);
     if (nResult != ERROR_SUCCESS || dwType != REG_SZ)
         return kUnknownMode;
@@ -48,8 +48,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
         pszMode = "Installation mode: service centre";
 
     CStandinDialogText texts[] = {
-        { IDC_STANDIN_SUMMARY, "USB Downloader Ver 1.3" },
-        { IDC_STANDIN_DETAILS, pszMode },
+        {IDC_STANDIN_SUMMARY, "USB Downloader Ver 1.3"},
+        {IDC_STANDIN_DETAILS, pszMode},
     };
     return RunStandin(hInstance, IDD_STANDIN, texts, 2, mode);
 }

@@ -100,7 +100,7 @@ int RunStandin(HINSTANCE hInstance, int nTemplateId, const CStandinDialogText* p
     case kEndWithWindow:
         break;
     }
-    CStandinDialogParams params = { pTexts, nTextCount, nComputedExitCode };
+    CStandinDialogParams params = {pTexts, nTextCount, nComputedExitCode};
     ::DialogBoxParamA(hInstance, MAKEINTRESOURCEA(nTemplateId), NULL, StandinDialogProc,
                       (LPARAM)&params);
     return nComputedExitCode;

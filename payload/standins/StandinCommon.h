@@ -20,7 +20,10 @@
 class CTextBuffer
 {
 public:
-    enum { kCapacity = 8192 };
+    enum
+    {
+        kCapacity = 8192
+    };
 
     CTextBuffer() : m_nLength(0) { m_szText[0] = '\0'; }
     void Append(const char* pszText);

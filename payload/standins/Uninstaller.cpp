@@ -15,10 +15,10 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
         list.Append("\r\n");
     }
     CStandinDialogText texts[] = {
-        { IDC_STANDIN_SUMMARY,
-          "The uninstaller would remove these files of the USB driver package:" },
-        { IDC_STANDIN_DETAILS, list.Text() },
-        { IDC_STANDIN_NOTE, "Nothing has been removed." },
+        {IDC_STANDIN_SUMMARY,
+         "The uninstaller would remove these files of the USB driver package:"},
+        {IDC_STANDIN_DETAILS, list.Text()},
+        {IDC_STANDIN_NOTE, "Nothing has been removed."},
     };
     return RunStandin(hInstance, IDD_STANDIN, texts, 3, 0);
 }

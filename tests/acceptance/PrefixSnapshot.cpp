@@ -18,8 +18,7 @@ std::string ToUtf8(const std::wstring& text)
 {
     if (text.empty())
         return std::string();
-    int cb = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), NULL, 0, NULL,
-                                   NULL);
+    int cb = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), NULL, 0, NULL, NULL);
     std::string utf8(cb, '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &utf8[0], cb, NULL, NULL);
     return utf8;
@@ -85,12 +84,12 @@ void AddKey(HKEY hKey, const std::string& name, CPrefixSnapshot* pSnapshot)
         DWORD cchName = (DWORD)valueName.size();
         DWORD cbData = (DWORD)data.size();
         DWORD dwType = REG_NONE;
-        if (::RegEnumValueW(hKey, i, &valueName[0], &cchName, NULL, &dwType, &data[0],
-                            &cbData) != ERROR_SUCCESS)
+        if (::RegEnumValueW(hKey, i, &valueName[0], &cchName, NULL, &dwType, &data[0], &cbData) !=
+            ERROR_SUCCESS)
             continue;
         std::string entry = name + "[" + ToUtf8(std::wstring(&valueName[0], cchName)) + "]";
-        (*pSnapshot)[entry] = "type " + Number(dwType) + ", " + Number(cbData) + " bytes: " +
-                              std::string((const char*)&data[0], cbData);
+        (*pSnapshot)[entry] = "type " + Number(dwType) + ", " + Number(cbData) +
+                              " bytes: " + std::string((const char*)&data[0], cbData);
     }
 
     std::vector<WCHAR> subKeyName(cchMaxSubKey + 2);
@@ -106,8 +105,8 @@ void AddKey(HKEY hKey, const std::string& name, CPrefixSnapshot* pSnapshot)
     for (size_t i = 0; i < subKeys.size(); ++i)
     {
         HKEY hSubKey;
-        if (::RegOpenKeyExW(hKey, subKeys[i].c_str(), REG_OPTION_OPEN_LINK, KEY_READ,
-                            &hSubKey) != ERROR_SUCCESS)
+        if (::RegOpenKeyExW(hKey, subKeys[i].c_str(), REG_OPTION_OPEN_LINK, KEY_READ, &hSubKey) !=
+            ERROR_SUCCESS)
         {
             (*pSnapshot)[name + ToUtf8(subKeys[i]) + "\\"] = "(cannot be opened)";
             continue;
@@ -198,8 +197,7 @@ std::string CSnapshotChange::Describe() const
     case kRemoved:
         return "- " + strName + "  (" + Printable(strBefore) + ")";
     default:
-        return "~ " + strName + "  (" + Printable(strBefore) + "  ->  " + Printable(strAfter) +
-               ")";
+        return "~ " + strName + "  (" + Printable(strBefore) + "  ->  " + Printable(strAfter) + ")";
     }
 }
 

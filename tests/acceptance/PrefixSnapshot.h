@@ -36,7 +36,12 @@ CPrefixSnapshot TakePrefixSnapshot();
 
 struct CSnapshotChange
 {
-    enum EKind { kAdded, kRemoved, kChanged };
+    enum EKind
+    {
+        kAdded,
+        kRemoved,
+        kChanged
+    };
     EKind eKind;
     std::string strName;
     std::string strBefore;  // empty when added

@@ -52,14 +52,14 @@ enum EFixture
 struct CRunRow
 {
     const char* pszName;
-    std::string typed;       // typed over the folder field; empty keeps the default
+    std::string typed;  // typed over the folder field; empty keeps the default
     EFixture eFixture;
-    bool bRefused;           // the welcome page refuses the folder
-    std::string install;     // the install folder: named by the warning, or installed into
-    bool bDeveloper;         // the access page's route
-    bool bPackageWhole;      // all 21 driver files whole in the driver folder
+    bool bRefused;        // the welcome page refuses the folder
+    std::string install;  // the install folder: named by the warning, or installed into
+    bool bDeveloper;      // the access page's route
+    bool bPackageWhole;   // all 21 driver files whole in the driver folder
     bool bSetupStarts;
-    bool bProgramWhole;      // KAVRINTO.exe whole, and the shortcut to it
+    bool bProgramWhole;  // KAVRINTO.exe whole, and the shortcut to it
     bool bSettingsStored;
 };
 
@@ -78,7 +78,7 @@ struct CLeftover
     const char* pszName;
     const char* pszCopyOf;  // a payload file whose bytes it holds; NULL: kText, or empty
     bool bText;
-    bool bHeld;             // held open by another process, sharing everything
+    bool bHeld;  // held open by another process, sharing everything
     bool bStays;
 };
 
@@ -108,71 +108,71 @@ std::vector<CRunRow> Rows()
         // No full path: the folder would depend on the current drive and folder, which for an
         // elevated installer may be C:\Windows\System32.
         {"Relative", "KAVRINTO", kNothing, true, "KAVRINTO", false, false, false, false, false},
-        {"ThreeCharactersRelative", "abc", kNothing, true, "abc",
-         false, false, false, false, false},
+        {"ThreeCharactersRelative", "abc", kNothing, true, "abc", false, false, false, false,
+         false},
         {"DriveAlone", "D:", kNothing, true, "D:", false, false, false, false, false},
-        {"DriveRelative", "D:KAVRINTO", kNothing, true, "D:KAVRINTO",
-         false, false, false, false, false},
+        {"DriveRelative", "D:KAVRINTO", kNothing, true, "D:KAVRINTO", false, false, false, false,
+         false},
         // The full-width won sign (code page 949: a3 dc) that a Korean screen shows for "\".
-        {"WonSign", "C:\xa3\xdcKAVRINTO", kNothing, true, "C:\xa3\xdcKAVRINTO",
-         false, false, false, false, false},
-        {"RootRelative", "\\KAVRINTO", kNothing, true, "\\KAVRINTO",
-         false, false, false, false, false},
-        {"LongPathPrefix", "\\\\?\\C:\\KAVRINTO", kNothing, true, "\\\\?\\C:\\KAVRINTO",
-         false, false, false, false, false},
-        {"DevicePrefix", "\\\\.\\C:\\KAVRINTO", kNothing, true, "\\\\.\\C:\\KAVRINTO",
-         false, false, false, false, false},
+        {"WonSign", "C:\xa3\xdcKAVRINTO", kNothing, true, "C:\xa3\xdcKAVRINTO", false, false, false,
+         false, false},
+        {"RootRelative", "\\KAVRINTO", kNothing, true, "\\KAVRINTO", false, false, false, false,
+         false},
+        {"LongPathPrefix", "\\\\?\\C:\\KAVRINTO", kNothing, true, "\\\\?\\C:\\KAVRINTO", false,
+         false, false, false, false},
+        {"DevicePrefix", "\\\\.\\C:\\KAVRINTO", kNothing, true, "\\\\.\\C:\\KAVRINTO", false, false,
+         false, false, false},
         // Names Windows refuses and Wine makes.
         {"DeviceName", "C:\\AUX\\", kNothing, true, "C:\\AUX\\", false, false, false, false, false},
-        {"DeviceNameBelow", "C:\\KAVRINTO\\CON\\", kNothing, true, "C:\\KAVRINTO\\CON\\",
-         false, false, false, false, false},
-        {"ColonInAName", "C:\\KAVRINTO:stream", kNothing, true, "C:\\KAVRINTO:stream",
-         false, false, false, false, false},
+        {"DeviceNameBelow", "C:\\KAVRINTO\\CON\\", kNothing, true, "C:\\KAVRINTO\\CON\\", false,
+         false, false, false, false},
+        {"ColonInAName", "C:\\KAVRINTO:stream", kNothing, true, "C:\\KAVRINTO:stream", false, false,
+         false, false, false},
         // Every missing level is made; when the folder is refused after all, they go again.
         {"MissingLevels", "C:\\Tools\\v1.3 beta\\KAVRINTO", kNothing, false,
          "C:\\Tools\\v1.3 beta\\KAVRINTO", false, true, true, true, true},
         {"MissingLevelsThenRefused", "C:\\Tools\\v1.3 beta\\KAVRINTO ", kNothing, true,
          "C:\\Tools\\v1.3 beta\\KAVRINTO ", false, false, false, false, false},
-        {"TrailingBlank", "C:\\KAVRINTO ", kNothing, true, "C:\\KAVRINTO ",
-         false, false, false, false, false},
-        {"TrailingDots", "D:\\Tools. . ", kNothing, true, "D:\\Tools. . ",
-         false, false, false, false, false},
-        {"InvalidCharacter", "D:\\A<B", kNothing, true, "D:\\A<B",
-         false, false, false, false, false},
-        {"FileInTheWay", "", kFileInTheWay, true, "C:\\KAVRINTO",
-         false, false, false, false, false},
-        {"LeadingBlank", " C:\\KAVRINTO", kNothing, true, " C:\\KAVRINTO",
-         false, false, false, false, false},
+        {"TrailingBlank", "C:\\KAVRINTO ", kNothing, true, "C:\\KAVRINTO ", false, false, false,
+         false, false},
+        {"TrailingDots", "D:\\Tools. . ", kNothing, true, "D:\\Tools. . ", false, false, false,
+         false, false},
+        {"InvalidCharacter", "D:\\A<B", kNothing, true, "D:\\A<B", false, false, false, false,
+         false},
+        {"FileInTheWay", "", kFileInTheWay, true, "C:\\KAVRINTO", false, false, false, false,
+         false},
+        {"LeadingBlank", " C:\\KAVRINTO", kNothing, true, " C:\\KAVRINTO", false, false, false,
+         false, false},
         // The longest Korean folder that every file fits: "\Driver\VLM_Uninstall.exe" ends
         // at byte 259.
-        {"Korean234Bytes", korean234, kKoreanParent, false, korean234,
-         false, true, true, true, true},
-        {"Korean240Bytes", korean240, kKoreanParent, true, korean240,
-         false, false, false, false, false},
-        {"Korean246Bytes", korean246, kKoreanParent, true, korean246,
-         false, false, false, false, false},
-        {"Korean259Bytes", korean259, kKoreanParent, true, korean259,
-         false, false, false, false, false},
-        {"DriveTooSmallForTheDriverPackage", "E:\\", kNothing, false, "E:\\KAVRINTO",
-         false, false, false, false, true},
-        {"DriveTooSmallForTheMainProgram", "F:\\", kNothing, false, "F:\\KAVRINTO",
-         true, true, true, false, true},
+        {"Korean234Bytes", korean234, kKoreanParent, false, korean234, false, true, true, true,
+         true},
+        {"Korean240Bytes", korean240, kKoreanParent, true, korean240, false, false, false, false,
+         false},
+        {"Korean246Bytes", korean246, kKoreanParent, true, korean246, false, false, false, false,
+         false},
+        {"Korean259Bytes", korean259, kKoreanParent, true, korean259, false, false, false, false,
+         false},
+        {"DriveTooSmallForTheDriverPackage", "E:\\", kNothing, false, "E:\\KAVRINTO", false, false,
+         false, false, true},
+        {"DriveTooSmallForTheMainProgram", "F:\\", kNothing, false, "F:\\KAVRINTO", true, true,
+         true, false, true},
         {"ReadOnlyEarlierSetupThatIsTheEmbeddedOne", "", kEarlierSetupEmbedded, false,
          "C:\\KAVRINTO", false, true, true, true, true},
-        {"ReadOnlyEarlierSetupThatDiffers", "", kEarlierSetupDiffers, false, "C:\\KAVRINTO",
-         true, false, false, true, true},
-        {"UnwritableSettingsKey", "", kUnwritableSettings, false, "C:\\KAVRINTO",
-         false, true, true, true, false},
-        {"KilledRunLeftovers", "", kKilledRunLeftovers, false, "C:\\KAVRINTO",
-         false, true, true, true, true},
+        {"ReadOnlyEarlierSetupThatDiffers", "", kEarlierSetupDiffers, false, "C:\\KAVRINTO", true,
+         false, false, true, true},
+        {"UnwritableSettingsKey", "", kUnwritableSettings, false, "C:\\KAVRINTO", false, true, true,
+         true, false},
+        {"KilledRunLeftovers", "", kKilledRunLeftovers, false, "C:\\KAVRINTO", false, true, true,
+         true, true},
         // A file another program holds open is whole when it holds the item's bytes; Setup.exe
         // held open for writing is not started, and the report says how to install the drivers.
         {"HeldOpenScript", "", kHeldScript, false, "C:\\KAVRINTO", false, true, true, true, true},
         {"HeldOpenSetup", "", kHeldSetup, false, "C:\\KAVRINTO", false, true, false, true, true},
         // Not started again: brought to the front and waited for (its one start is the
         // earlier run's).
-        {"SetupAlreadyRunning", "", kSetupRunning, false, "C:\\KAVRINTO",
-         false, true, true, true, true},
+        {"SetupAlreadyRunning", "", kSetupRunning, false, "C:\\KAVRINTO", false, true, true, true,
+         true},
         {"Clean", "", kNothing, false, "C:\\KAVRINTO", true, true, true, true, true},
     };
 }
@@ -236,13 +236,12 @@ protected:
     static bool SetSettingsKeySecurity(const char* pszSddl)
     {
         PSECURITY_DESCRIPTOR pSd = NULL;
-        if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(pszSddl, SDDL_REVISION_1,
-                                                                     &pSd, NULL))
+        if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(pszSddl, SDDL_REVISION_1, &pSd,
+                                                                    NULL))
             return false;
         HKEY hKey = NULL;
         bool bSet = false;
-        if (::RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, WRITE_DAC, &hKey) ==
-            ERROR_SUCCESS)
+        if (::RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, WRITE_DAC, &hKey) == ERROR_SUCCESS)
         {
             bSet = ::RegSetKeySecurity(hKey, DACL_SECURITY_INFORMATION, pSd) == ERROR_SUCCESS;
             ::RegCloseKey(hKey);
@@ -257,8 +256,7 @@ protected:
     std::string SetupPath() const { return DriverFolder() + "\\Setup.exe"; }
     std::string LeftoverPath(const CLeftover& leftover) const
     {
-        return (leftover.bDriverFolder ? DriverFolder() : Row().install) + "\\" +
-               leftover.pszName;
+        return (leftover.bDriverFolder ? DriverFolder() : Row().install) + "\\" + leftover.pszName;
     }
     static std::string LeftoverBytes(const CLeftover& leftover)
     {
@@ -301,8 +299,8 @@ protected:
             ASSERT_TRUE(MakeFolders(DriverFolder()));
             for (size_t i = 0; i < sizeof(kLeftovers) / sizeof(kLeftovers[0]); ++i)
             {
-                ASSERT_TRUE(WriteFileBytes(LeftoverPath(kLeftovers[i]),
-                                           LeftoverBytes(kLeftovers[i])));
+                ASSERT_TRUE(
+                    WriteFileBytes(LeftoverPath(kLeftovers[i]), LeftoverBytes(kLeftovers[i])));
                 if (kLeftovers[i].bHeld)
                 {
                     ASSERT_TRUE(m_held[0].Hold(LeftoverPath(kLeftovers[i]), "r", "rwd"));
@@ -330,8 +328,8 @@ protected:
                                            FileBytes(PayloadFilePath(pszName))));
             }
             // Its window waits for "Close"; its start is logged where the run's would be.
-            ASSERT_TRUE(::SetEnvironmentVariableA("KAVRINTO_STANDIN_LOG",
-                                                  StandInLogPath().c_str()));
+            ASSERT_TRUE(
+                ::SetEnvironmentVariableA("KAVRINTO_STANDIN_LOG", StandInLogPath().c_str()));
             ASSERT_TRUE(m_earlierSetup.Start(SetupPath(), "\"" + SetupPath() + "\""));
             ::SetEnvironmentVariableA("KAVRINTO_STANDIN_LOG", NULL);
             ASSERT_TRUE(WaitForVisibleWindow(m_earlierSetup.Id(), kStandInCaption) != NULL);
@@ -397,13 +395,16 @@ protected:
         const char* pszDone = Row().bDeveloper ? kDeveloperDoneCaption : kServiceDoneCaption;
         HWND hDone = NULL;
         HWND hBox = NULL;
-        ASSERT_TRUE(WaitUntil([&] {
-            hDone = FindTopWindow(m_installer.Id(), pszDone);
-            hBox = WaitForMessageBoxOwnedBy(hAccess, 0);
-            if (hBox != NULL && hBox == hDone)
-                hBox = NULL;  // the completion page is a dialog owned by the access page too
-            return (hDone != NULL && ::IsWindowVisible(hDone)) || hBox != NULL;
-        }, kInstallWaitMs)) << "neither the report nor the completion page came";
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                hDone = FindTopWindow(m_installer.Id(), pszDone);
+                hBox = WaitForMessageBoxOwnedBy(hAccess, 0);
+                if (hBox != NULL && hBox == hDone)
+                    hBox = NULL;  // the completion page is a dialog owned by the access page too
+                return (hDone != NULL && ::IsWindowVisible(hDone)) || hBox != NULL;
+            },
+            kInstallWaitMs))
+            << "neither the report nor the completion page came";
         const std::string report = ExpectedReport();
         if (report.empty())
         {
@@ -466,8 +467,8 @@ protected:
     void ExpectEveryFileWhole()
     {
         std::vector<std::string> files;
-        const char* aRoots[] = {"C:\\KAVRINTO", "C:\\Driver", kToolsFolder, kWorkingFolder, "D:\\",
-                                "E:\\", "F:\\"};
+        const char* aRoots[] = {"C:\\KAVRINTO", "C:\\Driver", kToolsFolder, kWorkingFolder,
+                                "D:\\",         "E:\\",       "F:\\"};
         for (size_t i = 0; i < sizeof(aRoots) / sizeof(aRoots[0]); ++i)
         {
             if (IsFolder(aRoots[i]))
@@ -496,8 +497,7 @@ protected:
             for (int j = 0; j < kDriverPackageFileCount && !bPayload; ++j)
                 bPayload = EqualNoCase(name, kDriverPackageFiles[j].pszName) &&
                            EqualNoCase(folder, DriverFolder());
-            if (EqualNoCase(name, kMainProgramFile.pszName) &&
-                EqualNoCase(folder, Row().install))
+            if (EqualNoCase(name, kMainProgramFile.pszName) && EqualNoCase(folder, Row().install))
                 bPayload = true;
             ASSERT_TRUE(bPayload) << "a file the run should not have left";
             EXPECT_TRUE(FilesEqual(path, PayloadFilePath(name))) << "not whole";
@@ -534,8 +534,8 @@ protected:
         {
             EXPECT_EQ(filePath.strData, StoredText(kEarlierFilePath));
             EXPECT_FALSE(mode.bExists);
-            EXPECT_TRUE(FolderEntries(kEarlierFilePath).empty()) << "written into "
-                                                                  << kEarlierFilePath;
+            EXPECT_TRUE(FolderEntries(kEarlierFilePath).empty())
+                << "written into " << kEarlierFilePath;
         }
         else if (bTaken)
         {
@@ -603,8 +603,8 @@ protected:
             if (!bAllowed)
                 unexpected += "\n  " + change.Describe();
         }
-        EXPECT_TRUE(unexpected.empty()) << "the run changed more on C: and D: than it should:"
-                                        << unexpected;
+        EXPECT_TRUE(unexpected.empty())
+            << "the run changed more on C: and D: than it should:" << unexpected;
     }
 
     // The leftovers of a killed run: those of the writer's names that no process holds open
@@ -662,7 +662,6 @@ TEST_P(IncompleteRunTest, InstallsWholeOrSaysWhatItCouldNotDo)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, IncompleteRunTest, ::testing::ValuesIn(Rows()),
-                         harness::CaseName());
+INSTANTIATE_TEST_SUITE_P(Runs, IncompleteRunTest, ::testing::ValuesIn(Rows()), harness::CaseName());
 
 }  // namespace

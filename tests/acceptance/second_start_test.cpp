@@ -31,8 +31,8 @@ public:
         wc.lpszClassName = "KavrintoWindowInFront";
         ::RegisterClassA(&wc);
         m_hWnd = ::CreateWindowExA(0, wc.lpszClassName, "In front of the installer",
-                                   WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 500, NULL,
-                                   NULL, wc.hInstance, NULL);
+                                   WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 500, NULL, NULL,
+                                   wc.hInstance, NULL);
         ::SetForegroundWindow(m_hWnd);
     }
     ~CWindowInFront()
@@ -197,8 +197,8 @@ TEST_P(SecondStartTest, BringsTheRunningInstallerForwardAndLeavesNothing)
     }
     else
     {
-        hAccess = Stage() == kOnAccessPage ? hPage
-                                           : AccessPageAfterDriverSetup(WalkToDriverPage(hPage));
+        hAccess =
+            Stage() == kOnAccessPage ? hPage : AccessPageAfterDriverSetup(WalkToDriverPage(hPage));
     }
     ASSERT_TRUE(hAccess != NULL);
     ASSERT_TRUE(ClickButton(hAccess, kAccessNext));

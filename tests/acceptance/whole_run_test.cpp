@@ -101,13 +101,13 @@ public:
         m_bMoved = true;
         m_folder = desktop.substr(0, desktop.rfind('\\') + 1) + name;
         ASSERT_TRUE(MakeFolders(m_folder));
-        ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kUserShellFoldersKey, "Desktop",
-                                  REG_EXPAND_SZ, StoredText(m_folder)));
+        ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kUserShellFoldersKey, "Desktop", REG_EXPAND_SZ,
+                                  StoredText(m_folder)));
         // The shell brings "Shell Folders" up to date when it looks the folder up.
         char szFound[MAX_PATH] = "";
-        ASSERT_EQ(::SHGetFolderPathA(NULL, CSIDL_DESKTOPDIRECTORY, NULL, SHGFP_TYPE_CURRENT,
-                                     szFound),
-                  S_OK);
+        ASSERT_EQ(
+            ::SHGetFolderPathA(NULL, CSIDL_DESKTOPDIRECTORY, NULL, SHGFP_TYPE_CURRENT, szFound),
+            S_OK);
         EXPECT_EQ(std::string(szFound), m_folder);
         ASSERT_EQ(DesktopFolder(), m_folder) << "\"Shell Folders\" did not follow";
     }
@@ -127,8 +127,8 @@ private:
     {
         if (value.bExists)
         {
-            EXPECT_TRUE(WriteRegValue(HKEY_CURRENT_USER, pszKey, "Desktop", value.dwType,
-                                      value.strData));
+            EXPECT_TRUE(
+                WriteRegValue(HKEY_CURRENT_USER, pszKey, "Desktop", value.dwType, value.strData));
         }
     }
 
@@ -153,10 +153,7 @@ protected:
 
     std::string InstallFolder() const { return Folder().pszInstallFolder; }
     std::string DriverFolder() const { return InstallFolder() + "\\Driver"; }
-    std::string ProgramPath() const
-    {
-        return InstallFolder() + "\\" + kMainProgramFile.pszName;
-    }
+    std::string ProgramPath() const { return InstallFolder() + "\\" + kMainProgramFile.pszName; }
 
     std::string StandInLog(const char* pszName) const
     {
@@ -190,8 +187,8 @@ protected:
         }
         ASSERT_TRUE(ClickButton(hAccess, mode.bDeveloper ? kAccessIdentify : kAccessNext));
         HWND hDone = WaitForVisibleWindow(m_installer.Id(), mode.pszDoneCaption, kInstallWaitMs);
-        ASSERT_TRUE(hDone != NULL) << "the completion page \"" << mode.pszDoneCaption
-                                   << "\" did not come";
+        ASSERT_TRUE(hDone != NULL)
+            << "the completion page \"" << mode.pszDoneCaption << "\" did not come";
         ASSERT_TRUE(ClickButton(hDone, mode.nDoneExit));
         ASSERT_TRUE(m_installer.WaitForExit(kExitWaitMs, pExitCode))
             << "the installer did not end on \"Exit\"";
@@ -217,9 +214,10 @@ protected:
                 << "the folder browser does not offer " << Folder().pszFolderText;
             ASSERT_TRUE(ClickButton(hBrowser, IDOK));
             ASSERT_TRUE(WaitForWindowGone(m_installer.Id(), kFolderBrowserCaption));
-            ASSERT_TRUE(WaitUntil(
-                [&] { return ControlText(hWelcome, kWelcomeFolder) == Folder().pszFolderText; }))
-                << "the folder field shows \"" << ControlText(hWelcome, kWelcomeFolder) << "\"";
+            ASSERT_TRUE(WaitUntil([&] {
+                return ControlText(hWelcome, kWelcomeFolder) == Folder().pszFolderText;
+            })) << "the folder field shows \""
+                << ControlText(hWelcome, kWelcomeFolder) << "\"";
             break;
         }
         }

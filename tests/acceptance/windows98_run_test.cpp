@@ -47,8 +47,8 @@ std::vector<CTracedName> TracedNames(const std::string& trace, size_t nFrom)
         size_t open = line.find('(');
         size_t quote = line.find('"', open);
         size_t end = line.rfind("\") ret=");
-        if (open == std::string::npos || quote == std::string::npos ||
-            end == std::string::npos || end < quote)
+        if (open == std::string::npos || quote == std::string::npos || end == std::string::npos ||
+            end < quote)
             continue;
         CTracedName traced = {line.substr(0, open), line.substr(quote + 1, end - quote - 1)};
         names.push_back(traced);
@@ -62,8 +62,8 @@ protected:
     virtual void SetUp() override
     {
         chain::ChainTest::SetUp();
-        ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kWineKey, "Version", REG_SZ,
-                                  StoredText("win98")));
+        ASSERT_TRUE(
+            WriteRegValue(HKEY_CURRENT_USER, kWineKey, "Version", REG_SZ, StoredText("win98")));
         ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kWineDebugKey, "RelayInclude", REG_SZ,
                                   StoredText(kTracedCalls)));
         m_tracePath = WineTracePath();
@@ -89,8 +89,8 @@ protected:
         for (size_t i = 0; i < names.size(); ++i)
         {
             SCOPED_TRACE(names[i].function);
-            const char* pszExpected = names[i].function == "CreateMutexA" ? kClaimName
-                                                                         : kProcessIdName;
+            const char* pszExpected =
+                names[i].function == "CreateMutexA" ? kClaimName : kProcessIdName;
             EXPECT_EQ(names[i].name, pszExpected);
         }
         return names;

@@ -3,7 +3,7 @@
 
 #define IDD_AFX_TEST 401
 
-#define IDC_AFX_FIELD 1003
-#define IDC_AFX_IDENTIFY 1004
-#define IDC_AFX_NEXT 1005
+#define IDC_AFX_FIELD        1003
+#define IDC_AFX_IDENTIFY     1004
+#define IDC_AFX_NEXT         1005
 #define IDC_AFX_SECOND_FIELD 1013

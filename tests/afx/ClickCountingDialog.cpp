@@ -2,9 +2,7 @@
 
 #include "tests/afx/AfxTestDialogs.h"
 
-CClickCountingDialog::CClickCountingDialog() : CDialog(IDD_AFX_TEST), m_nClicks(0)
-{
-}
+CClickCountingDialog::CClickCountingDialog() : CDialog(IDD_AFX_TEST), m_nClicks(0) {}
 
 BEGIN_MESSAGE_MAP(CClickCountingDialog, CDialog)
     ON_BN_CLICKED(IDC_AFX_NEXT, &CClickCountingDialog::OnNext)

@@ -82,8 +82,7 @@ void DiscardWaitingMessages()
 {
     MSG msg;
     while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
-    {
-    }
+    {}
 }
 
 class BoxAndStartInputTest : public ::testing::Test

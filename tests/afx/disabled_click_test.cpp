@@ -16,10 +16,10 @@ namespace {
 
 enum EClick
 {
-    kSentBmClick,        // BM_CLICK sent to the button
-    kPostedBmClick,      // BM_CLICK posted to it and the queue emptied
-    kReportedByButton,   // WM_COMMAND BN_CLICKED with the button as the reporting control
-    kWithoutControl,     // WM_COMMAND BN_CLICKED with no control, as a menu or an accelerator
+    kSentBmClick,       // BM_CLICK sent to the button
+    kPostedBmClick,     // BM_CLICK posted to it and the queue emptied
+    kReportedByButton,  // WM_COMMAND BN_CLICKED with the button as the reporting control
+    kWithoutControl,    // WM_COMMAND BN_CLICKED with no control, as a menu or an accelerator
 };
 
 struct CClickRow

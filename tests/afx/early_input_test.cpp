@@ -34,8 +34,8 @@ struct CInputStep
 {
     UINT nMessage;  // 0 ends a row
     ETarget eTarget;
-    int nTenths;    // the message's time: this many tenths of the double-click time after the
-    int nExtraMs;   // rule began, and this many milliseconds more
+    int nTenths;   // the message's time: this many tenths of the double-click time after the
+    int nExtraMs;  // rule began, and this many milliseconds more
     WPARAM wParam;
     LPARAM lParam;
     bool bRemoved;  // taken from the queue (else only looked at)

@@ -40,10 +40,8 @@ struct CQueuedInputRow
 };
 
 const CQueuedInputRow kRows[] = {
-    {"ClickOnTitleBar", kTitleBar, kClick},
-    {"DragOnTitleBar", kTitleBar, kDrag},
-    {"ClickOnFrame", kLeftFrame, kClick},
-    {"ClickInClientArea", kClientArea, kClick},
+    {"ClickOnTitleBar", kTitleBar, kClick}, {"DragOnTitleBar", kTitleBar, kDrag},
+    {"ClickOnFrame", kLeftFrame, kClick},   {"ClickInClientArea", kClientArea, kClick},
     {"KeyPress", kClientArea, kKeyPress},
 };
 
@@ -90,8 +88,8 @@ protected:
         wc.lpszClassName = kWindowClass;
         ::RegisterClassA(&wc);
         // A caption and a thick frame, as a page has in the window manager's place.
-        m_hWnd = ::CreateWindowExA(0, kWindowClass, "Queued input", WS_OVERLAPPEDWINDOW, 200,
-                                   150, 500, 300, NULL, NULL, wc.hInstance, NULL);
+        m_hWnd = ::CreateWindowExA(0, kWindowClass, "Queued input", WS_OVERLAPPEDWINDOW, 200, 150,
+                                   500, 300, NULL, NULL, wc.hInstance, NULL);
         ASSERT_TRUE(m_hWnd != NULL);
         ::ShowWindow(m_hWnd, SW_SHOW);
         ::SetForegroundWindow(m_hWnd);
@@ -160,7 +158,8 @@ TEST_P(QueuedInputTest, LeavesNoInputAndKeepsPostedMessages)
         uQueued = QS_KEY;
         break;
     }
-    ASSERT_TRUE(harness::WaitUntil([&] { return InputQueued(uQueued); })) << "the input never reached the thread's queue";
+    ASSERT_TRUE(harness::WaitUntil([&] { return InputQueued(uQueued); }))
+        << "the input never reached the thread's queue";
 
     AfxDiscardQueuedInput();
 

@@ -41,8 +41,8 @@ static void CreateLoadMarker(HINSTANCE hInstance)
     pszEnd = AppendNumber(pszEnd, GetCurrentProcessId());
     lstrcpyA(pszEnd, ".loaded");
 
-    HANDLE hFile = CreateFileA(szMarker, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE hFile =
+        CreateFileA(szMarker, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (hFile != INVALID_HANDLE_VALUE)
         CloseHandle(hFile);
 }

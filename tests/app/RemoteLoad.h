@@ -17,9 +17,9 @@
 
 struct CRemoteLoad
 {
-    bool bRan;              // the thread was started and ended in time
-    DWORD dwModule;         // LoadLibraryA's result in the process: its module handle, or 0
-    std::string strError;   // why the thread could not be run, when bRan is false
+    bool bRan;             // the thread was started and ended in time
+    DWORD dwModule;        // LoadLibraryA's result in the process: its module handle, or 0
+    std::string strError;  // why the thread could not be run, when bRan is false
 };
 
 // Runs LoadLibraryA(dllName) in the process and waits up to timeoutMs for it.

@@ -81,14 +81,12 @@ struct CQuickInputRow
 
 const CQuickInputRow kQuickInputRows[] = {
     CLICK_ROWS(kOnWelcome, "Welcome", kStandInEndsAtOnce, "", kDriverCaption, NULL, 0),
-    CLICK_ROWS(kOnWelcome, "Welcome", kSetupNotStarted, "SetupNotStarted", kDriverCaption, NULL,
-               0),
+    CLICK_ROWS(kOnWelcome, "Welcome", kSetupNotStarted, "SetupNotStarted", kDriverCaption, NULL, 0),
     CLICK_ROWS(kOnDriver, "Driver", kStandInEndsAtOnce, "", kAccessCaption, NULL, 1),
     CLICK_ROWS(kOnDriver, "Driver", kSetupNotStarted, "SetupNotStarted", kAccessCaption, NULL, 0),
     // The first click chooses the service-centre installation; the others change nothing more.
     CLICK_ROWS(kOnAccess, "Access", kStandInEndsAtOnce, "", kServiceDoneCaption, "0", 1),
-    {"WelcomeEnterHeld", kOnWelcome, kEnterHeld, 0, 0, kStandInEndsAtOnce, kDriverCaption, NULL,
-     0},
+    {"WelcomeEnterHeld", kOnWelcome, kEnterHeld, 0, 0, kStandInEndsAtOnce, kDriverCaption, NULL, 0},
     {"DriverEnterHeld", kOnDriver, kEnterHeld, 0, 0, kStandInEndsAtOnce, kAccessCaption, NULL, 1},
     {"DriverEnterHeldSetupNotStarted", kOnDriver, kEnterHeld, 0, 0, kSetupNotStarted,
      kAccessCaption, NULL, 0},
@@ -173,8 +171,8 @@ protected:
         HWND hPage = GetParam().ePage == kOnDriver ? hDriver : WalkToAccessPage(hDriver);
         if (hPage == NULL)
             return NULL;
-        bool bTakesInput = GetParam().eInput == kSlowClicks ? WaitUntilReady(hPage)
-                                                            : WaitUntilTakesInput(hPage);
+        bool bTakesInput =
+            GetParam().eInput == kSlowClicks ? WaitUntilReady(hPage) : WaitUntilTakesInput(hPage);
         m_dwPageReady = ::GetTickCount();
         if (!bTakesInput)
         {
@@ -335,7 +333,8 @@ TEST_P(QuickInputTest, ChoosesNothingForTheUser)
     EXPECT_FALSE(ReadSetting(kModeValue).bExists);
     ASSERT_TRUE(ClickButton(hAccess, DeveloperRoute().nButton));
     ASSERT_NO_FATAL_FAILURE(CloseReportOfRow(hAccess));
-    HWND hDone = WaitForVisibleWindow(m_installer.Id(), DeveloperRoute().pszCaption, kInstallWaitMs);
+    HWND hDone =
+        WaitForVisibleWindow(m_installer.Id(), DeveloperRoute().pszCaption, kInstallWaitMs);
     ASSERT_TRUE(hDone != NULL) << "the developer completion page did not come";
     EXPECT_EQ(ReadSetting(kModeValue).strData, StoredText("1"));
     EXPECT_EQ(ReadStandInStarts().size(), row.eStep == kSetupNotStarted ? 0u : 1u);
@@ -593,8 +592,8 @@ TEST_P(SetupStartQuickInputTest, DriverSetupProgramGetsNoneOfIt)
     }
 
     HWND hStandIn = NULL;
-    ASSERT_TRUE(WaitUntil([&] { return (hStandIn = VisibleStandInWindow()) != NULL; },
-                          kInstallWaitMs))
+    ASSERT_TRUE(
+        WaitUntil([&] { return (hStandIn = VisibleStandInWindow()) != NULL; }, kInstallWaitMs))
         << "the driver setup program's window did not come";
     ASSERT_TRUE(WaitUntilReady(hStandIn));
     EXPECT_TRUE(::IsWindowVisible(hStandIn)) << "the quick input closed the driver setup program";
@@ -667,8 +666,7 @@ TEST_F(KeyboardWalkTest, InstallsForTheDeveloper)
     EXPECT_EQ(ReadSetting(kModeValue).strData, StoredText("1"));
     EXPECT_EQ(ReadStandInStarts().size(), 1u);
     ExpectMainProgramAt(kDefaultProgramPath);
-    ExpectShortcut(DesktopShortcutPath(), kDefaultProgramPath, kDefaultProgramPath,
-                   kDefaultFolder);
+    ExpectShortcut(DesktopShortcutPath(), kDefaultProgramPath, kDefaultProgramPath, kDefaultFolder);
 }
 
 class BrowseAgainTest : public ChainTest

@@ -65,8 +65,7 @@ protected:
         : m_settings(HKEY_CURRENT_USER, kSettingsKey),
           m_desktopValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop"),
           m_defaultFolder("C:\\KAVRINTO"), m_driveRootFolder("D:\\KAVRINTO")
-    {
-    }
+    {}
 
     void SetUp() override
     {
@@ -97,8 +96,7 @@ protected:
 
     void SetFilePath(const std::string& folder)
     {
-        ASSERT_EQ(WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue,
-                               folder.c_str()), 1);
+        ASSERT_EQ(WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue, folder.c_str()), 1);
     }
 
     std::string ShortcutPath() const { return m_desktop + "\\KAVRINTO.LNK"; }
@@ -160,11 +158,11 @@ TEST_F(MainProgramTest, UnreadableFilePathUsesInstallFolder)
         std::string data;
     };
     const UnreadableCase cases[] = {
-        { "key missing", true, false, REG_NONE, std::string() },
-        { "value missing", false, false, REG_NONE, std::string() },
-        { "300 characters", false, true, REG_SZ, StoredText(std::string(300, 'p')) },
-        { "260 bytes without terminator", false, true, REG_BINARY,
-          std::string(std::string(260, 'p')) },
+        {"key missing", true, false, REG_NONE, std::string()},
+        {"value missing", false, false, REG_NONE, std::string()},
+        {"300 characters", false, true, REG_SZ, StoredText(std::string(300, 'p'))},
+        {"260 bytes without terminator", false, true, REG_BINARY,
+         std::string(std::string(260, 'p'))},
     };
     const std::string folder = m_root + "\\Installed";
     ASSERT_TRUE(MakeFolders(folder));
@@ -178,8 +176,8 @@ TEST_F(MainProgramTest, UnreadableFilePathUsesInstallFolder)
         }
         else if (c.bStore)
         {
-            ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue, c.dwType,
-                                      c.data));
+            ASSERT_TRUE(
+                WriteRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue, c.dwType, c.data));
         }
         else
         {
@@ -222,9 +220,9 @@ TEST_F(MainProgramTest, ProgramInUseStaysAsItWasShortcutOnlyToTheWholeProgram)
         bool bWhole;
     };
     const InUseCase cases[] = {
-        { "another program", "the program that is running", false },
-        { "an older program, longer", MainProgramBytes() + "an older tail", false },
-        { "this program", MainProgramBytes(), true },
+        {"another program", "the program that is running", false},
+        {"an older program, longer", MainProgramBytes() + "an older tail", false},
+        {"this program", MainProgramBytes(), true},
     };
     ASSERT_TRUE(MakeFolders(folder));
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
@@ -283,10 +281,10 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
         std::string argument;
     };
     const RefusedCase cases[] = {
-        { "install folder of 247 characters", folder246, folder247 },
-        { "install folder of 259 characters", folder246, folder259 },
-        { "install folder of 300 characters", folder246, std::string(300, 'A') },
-        { "install folder of 260 characters, nothing stored", "", "C:\\" + std::string(257, 'B') },
+        {"install folder of 247 characters", folder246, folder247},
+        {"install folder of 259 characters", folder246, folder259},
+        {"install folder of 300 characters", folder246, std::string(300, 'A')},
+        {"install folder of 260 characters, nothing stored", "", "C:\\" + std::string(257, 'B')},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     {
@@ -329,7 +327,7 @@ TEST_F(MainProgramTest, KoreanPathsCountInBytes)
     ASSERT_TRUE(CreateDirectoryA("C:\\KAVRINTO", NULL));
     // The Korean folders all lie below this one.
     const std::string korean = KoreanPathOfBytes(m_root + "\\", m_root.size() + 1 + 160);
-    const size_t aLengths[] = { 258, 259, 260, 261 };
+    const size_t aLengths[] = {258, 259, 260, 261};
     for (size_t i = 0; i < sizeof(aLengths) / sizeof(aLengths[0]); ++i)
     {
         const size_t nBytes = aLengths[i];
@@ -398,9 +396,9 @@ TEST_F(MainProgramTest, NoDesktopFolderMakesNoShortcut)
         std::string desktop;
     };
     const DesktopCase cases[] = {
-        { "value missing", true, "" },
-        { "empty", false, "" },
-        { "247 characters", false, m_desktop + "\\" + std::string(247 - m_desktop.size() - 1, 'D') },
+        {"value missing", true, ""},
+        {"empty", false, ""},
+        {"247 characters", false, m_desktop + "\\" + std::string(247 - m_desktop.size() - 1, 'D')},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     {
@@ -466,9 +464,9 @@ TEST_F(MainProgramTest, ComInitialisationIsBalanced)
         bool bDesktopKnown;
     };
     const ComCase cases[] = {
-        { "shortcut saved", folder, true },
-        { "no desktop folder", folder, false },
-        { "program path refused", folder + "\\" + std::string(250, 'R'), true },
+        {"shortcut saved", folder, true},
+        {"no desktop folder", folder, false},
+        {"program path refused", folder + "\\" + std::string(250, 'R'), true},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     {

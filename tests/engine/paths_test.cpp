@@ -21,19 +21,19 @@ TEST(InstallFolderRule, DriveRootGetsProductFolderAppended)
         const char* pszDriverFolder;
     };
     const RuleCase cases[] = {
-        { "D:\\", "D:\\KAVRINTO", "D:\\KAVRINTO\\Driver" },
-        { "d:\\", "d:\\KAVRINTO", "d:\\KAVRINTO\\Driver" },
-        { "C:\\KAVRINTO", "C:\\KAVRINTO", "C:\\KAVRINTO\\Driver" },
+        {"D:\\", "D:\\KAVRINTO", "D:\\KAVRINTO\\Driver"},
+        {"d:\\", "d:\\KAVRINTO", "d:\\KAVRINTO\\Driver"},
+        {"C:\\KAVRINTO", "C:\\KAVRINTO", "C:\\KAVRINTO\\Driver"},
         // Three characters that are no drive root stand as they are (and are no full path).
-        { "abc", "abc", "abc\\Driver" },
-        { "1:\\", "1:\\", "1:\\\\Driver" },
-        { "D:/", "D:/", "D:/\\Driver" },
-        { "C:", "C:", "C:\\Driver" },
-        { "", "", "\\Driver" },
-        { "C:\\Tools\\", "C:\\Tools\\", "C:\\Tools\\\\Driver" },
+        {"abc", "abc", "abc\\Driver"},
+        {"1:\\", "1:\\", "1:\\\\Driver"},
+        {"D:/", "D:/", "D:/\\Driver"},
+        {"C:", "C:", "C:\\Driver"},
+        {"", "", "\\Driver"},
+        {"C:\\Tools\\", "C:\\Tools\\", "C:\\Tools\\\\Driver"},
         // Three bytes of narrow text, two characters in code page 949: "가a".
         // ("a" as \x61: a letter right after \xA1 would continue the escape)
-        { "\xB0\xA1\x61", "\xB0\xA1\x61", "\xB0\xA1\x61\\Driver" },
+        {"\xB0\xA1\x61", "\xB0\xA1\x61", "\xB0\xA1\x61\\Driver"},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     {
@@ -56,56 +56,56 @@ TEST(FullFolderPathRule, TakesDriveAndUncPathsWithPlainNamesOnly)
         BOOL bFull;
     };
     const PathCase cases[] = {
-        { "C:\\KAVRINTO", TRUE },
-        { "d:\\Tools\\v1.3 beta\\KAVRINTO", TRUE },
-        { "C:\\Tools\\", TRUE },
-        { "C:\\", TRUE },
-        { "C:\\Tools/KAVRINTO", TRUE },
-        { "\\\\server\\share", TRUE },
-        { "\\\\server\\share\\KAVRINTO", TRUE },
+        {"C:\\KAVRINTO", TRUE},
+        {"d:\\Tools\\v1.3 beta\\KAVRINTO", TRUE},
+        {"C:\\Tools\\", TRUE},
+        {"C:\\", TRUE},
+        {"C:\\Tools/KAVRINTO", TRUE},
+        {"\\\\server\\share", TRUE},
+        {"\\\\server\\share\\KAVRINTO", TRUE},
         // Korean names, "설치" and a folder ending in "가\"; no second byte is a separator.
-        { "D:\\\xbc\xb3\xc4\xa1\\KAVRINTO", TRUE },
-        { "D:\\\xb0\xa1\\KAVRINTO", TRUE },
+        {"D:\\\xbc\xb3\xc4\xa1\\KAVRINTO", TRUE},
+        {"D:\\\xb0\xa1\\KAVRINTO", TRUE},
         // Names that hold a device name without being one.
-        { "C:\\CONFIG\\NULL\\AUXILIARY\\COM10\\LPT0\\COM\\.CON", TRUE },
+        {"C:\\CONFIG\\NULL\\AUXILIARY\\COM10\\LPT0\\COM\\.CON", TRUE},
         // Relative, drive-relative, root-relative.
-        { "", FALSE },
-        { "KAVRINTO", FALSE },
-        { "abc", FALSE },
-        { "D:", FALSE },
-        { "D:KAVRINTO", FALSE },
-        { "\\KAVRINTO", FALSE },
-        { "/KAVRINTO", FALSE },
-        { "C:/KAVRINTO", FALSE },
-        { "1:\\KAVRINTO", FALSE },
+        {"", FALSE},
+        {"KAVRINTO", FALSE},
+        {"abc", FALSE},
+        {"D:", FALSE},
+        {"D:KAVRINTO", FALSE},
+        {"\\KAVRINTO", FALSE},
+        {"/KAVRINTO", FALSE},
+        {"C:/KAVRINTO", FALSE},
+        {"1:\\KAVRINTO", FALSE},
         // The full-width won sign U+FFE6 (code page 949: a3 dc) in place of a backslash, and
         // anywhere in a name.
-        { "C:\xa3\xdcKAVRINTO", FALSE },
-        { "C:\\Tools\xa3\xdcKAVRINTO", FALSE },
+        {"C:\xa3\xdcKAVRINTO", FALSE},
+        {"C:\\Tools\xa3\xdcKAVRINTO", FALSE},
         // Device and raw-path prefixes, and UNC texts without a server or a share.
-        { "\\\\?\\C:\\KAVRINTO", FALSE },
-        { "\\\\.\\C:\\KAVRINTO", FALSE },
-        { "\\\\?\\UNC\\server\\share", FALSE },
-        { "\\\\server", FALSE },
-        { "\\\\server\\", FALSE },
-        { "\\\\\\share", FALSE },
+        {"\\\\?\\C:\\KAVRINTO", FALSE},
+        {"\\\\.\\C:\\KAVRINTO", FALSE},
+        {"\\\\?\\UNC\\server\\share", FALSE},
+        {"\\\\server", FALSE},
+        {"\\\\server\\", FALSE},
+        {"\\\\\\share", FALSE},
         // Device names in any level, any letter case, with an extension or trailing blanks.
-        { "C:\\AUX\\", FALSE },
-        { "C:\\KAVRINTO\\CON\\", FALSE },
-        { "C:\\prn", FALSE },
-        { "C:\\Nul.txt\\KAVRINTO", FALSE },
-        { "C:\\KAVRINTO\\com1", FALSE },
-        { "C:\\KAVRINTO\\COM9.tar.gz", FALSE },
-        { "C:\\LPT5\\KAVRINTO", FALSE },
-        { "C:\\CON .log", FALSE },
-        { "\\\\server\\NUL\\KAVRINTO", FALSE },
+        {"C:\\AUX\\", FALSE},
+        {"C:\\KAVRINTO\\CON\\", FALSE},
+        {"C:\\prn", FALSE},
+        {"C:\\Nul.txt\\KAVRINTO", FALSE},
+        {"C:\\KAVRINTO\\com1", FALSE},
+        {"C:\\KAVRINTO\\COM9.tar.gz", FALSE},
+        {"C:\\LPT5\\KAVRINTO", FALSE},
+        {"C:\\CON .log", FALSE},
+        {"\\\\server\\NUL\\KAVRINTO", FALSE},
         // COM and LPT with a superscript one, two or three (code page 949: a9 f6, a9 f7, a9 f8).
-        { "C:\\COM\xa9\xf6", FALSE },
-        { "C:\\LPT\xa9\xf8\\KAVRINTO", FALSE },
+        {"C:\\COM\xa9\xf6", FALSE},
+        {"C:\\LPT\xa9\xf8\\KAVRINTO", FALSE},
         // A colon past the drive: a stream of a file, or no name at all.
-        { "C:\\KAVRINTO:stream", FALSE },
-        { "C:\\A:\\KAVRINTO", FALSE },
-        { "\\\\server\\share\\a:b", FALSE },
+        {"C:\\KAVRINTO:stream", FALSE},
+        {"C:\\A:\\KAVRINTO", FALSE},
+        {"\\\\server\\share\\a:b", FALSE},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     {
@@ -126,15 +126,15 @@ TEST(FullFolderPathRule, LevelsBelowTheRoot)
         std::vector<int> ends;
     };
     const LevelCase cases[] = {
-        { "C:\\", {} },
-        { "C:\\A", {4} },
-        { "C:\\A\\BC\\", {4, 7} },
-        { "C:\\A\\\\B/C", {4, 7, 9} },
-        { "\\\\server\\share", {} },
-        { "\\\\server\\share\\A\\B", {16, 18} },
+        {"C:\\", {}},
+        {"C:\\A", {4}},
+        {"C:\\A\\BC\\", {4, 7}},
+        {"C:\\A\\\\B/C", {4, 7, 9}},
+        {"\\\\server\\share", {}},
+        {"\\\\server\\share\\A\\B", {16, 18}},
         // "가\나": the second bytes b0 a1 and b3 aa are no separators.
-        { "D:\\\xb0\xa1\\\xb3\xaa", {5, 8} },
-        { "KAVRINTO\\Driver", {} },
+        {"D:\\\xb0\xa1\\\xb3\xaa", {5, 8}},
+        {"KAVRINTO\\Driver", {}},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     {
@@ -330,9 +330,9 @@ namespace {
 struct CUsableCase
 {
     const char* pszName;
-    std::string install;     // below the test's root unless it is absolute already
-    const char* pszMake;     // what stands there before: "folders", "install only", "driver file",
-                             // "nothing"
+    std::string install;  // below the test's root unless it is absolute already
+    const char* pszMake;  // what stands there before: "folders", "install only", "driver file",
+                          // "nothing"
     BOOL bUsable;
 };
 

@@ -91,8 +91,8 @@ TEST_F(SettingsKeyTest, EngineWriteFirstNamesKeyInItsLetterCase)
     EXPECT_EQ(RegValueCount(HKEY_CURRENT_USER, kSettingsKey), 1u);
 
     // The welcome page's form of the name reaches the same key and keeps its case.
-    EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue,
-                           "D:\\KAVRINTO"), 1);
+    EXPECT_EQ(
+        WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, "D:\\KAVRINTO"), 1);
     EXPECT_EQ(StoredSettingsKeyName(), "KAVRINTO");
     EXPECT_EQ(RegValueCount(HKEY_CURRENT_USER, kSettingsKey), 2u);
     EXPECT_EQ(ReadRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue).strData,
@@ -177,21 +177,21 @@ TEST_F(DesktopFolderTest, FolderMustLeaveRoomForShortcutName)
     const std::string folder246 = "C:\\" + std::string(243, 'f');
     const std::string folder247 = "C:\\" + std::string(244, 'f');
     const DesktopCase cases[] = {
-        { "246 characters", REG_SZ, StoredText(folder246), TRUE, folder246 + "\\" },
-        { "247 characters", REG_SZ, StoredText(folder247), FALSE, "" },
-        { "259 characters", REG_SZ, StoredText(std::string(259, 'f')), FALSE, "" },
-        { "300 characters", REG_SZ, StoredText(std::string(300, 'f')), FALSE, "" },
-        { "empty", REG_SZ, StoredText(""), FALSE, "" },
-        { "unterminated, short", REG_BINARY, std::string("C:\\Desk"), TRUE, "C:\\Desk\\" },
-        { "unterminated, filling 260 bytes", REG_BINARY, std::string(std::string(260, 'f')),
-          FALSE, "" },
+        {"246 characters", REG_SZ, StoredText(folder246), TRUE, folder246 + "\\"},
+        {"247 characters", REG_SZ, StoredText(folder247), FALSE, ""},
+        {"259 characters", REG_SZ, StoredText(std::string(259, 'f')), FALSE, ""},
+        {"300 characters", REG_SZ, StoredText(std::string(300, 'f')), FALSE, ""},
+        {"empty", REG_SZ, StoredText(""), FALSE, ""},
+        {"unterminated, short", REG_BINARY, std::string("C:\\Desk"), TRUE, "C:\\Desk\\"},
+        {"unterminated, filling 260 bytes", REG_BINARY, std::string(std::string(260, 'f')), FALSE,
+         ""},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     {
         const DesktopCase& c = cases[i];
         SCOPED_TRACE(c.pszName);
-        ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", c.dwType,
-                                  c.data));
+        ASSERT_TRUE(
+            WriteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", c.dwType, c.data));
         std::string result;
         EXPECT_EQ(LookUp(&result), c.bFound);
         EXPECT_EQ(result, c.result);

@@ -112,8 +112,7 @@ private:
 
 // Starts program with KAVRINTO_STANDIN_EXIT set to pszExit and the given command line (none by
 // default) and returns its exit code.
-DWORD RunStandin(const std::string& program, const char* pszExit,
-                 const char* pszCommandLine = NULL)
+DWORD RunStandin(const std::string& program, const char* pszExit, const char* pszCommandLine = NULL)
 {
     CScopedEnv exitMode("KAVRINTO_STANDIN_EXIT", pszExit);
     CStandinProcess process;
@@ -287,8 +286,8 @@ TEST_F(StandinTest, VirtualDeviceDriversAreLeImagesWithAVersionRecordAtTheEnd)
         ASSERT_GT(le.e32_mpages, 0u);
 
         // The pages, then the version record up to the end of the file.
-        DWORD nPagesEnd = le.e32_datapage + (le.e32_mpages - 1) * le.e32_pagesize +
-                          le.e32_lastpagesize;
+        DWORD nPagesEnd =
+            le.e32_datapage + (le.e32_mpages - 1) * le.e32_pagesize + le.e32_lastpagesize;
         EXPECT_EQ(nPagesEnd, le.e32_winresoff);
         EXPECT_EQ((size_t)le.e32_winresoff + le.e32_winreslen, image.size());
         std::string record = image.substr(le.e32_winresoff);
@@ -304,29 +303,29 @@ struct DescribedScript
     const char* pszName;
     const char* pszSignature;
     const char* pszClass;
-    const char* pszFiles;          // the driver files and scripts it names, space-separated
-    const char* pszMarks;          // lines it must hold: installed-as names, kernel services
+    const char* pszFiles;  // the driver files and scripts it names, space-separated
+    const char* pszMarks;  // lines it must hold: installed-as names, kernel services
 };
 
 // The setup scripts of the driver package as the product divides the work between them.
 const DescribedScript kDescribedScripts[] = {
-    { "vlm_bus.inf", "$CHICAGO$", "USB", "vlm_bus.sys vlm_wh95.sys vlm_whnt.sys",
-      "vlm_wh.sys,vlm_wh95.sys|vlm_wh.sys,vlm_whnt.sys|AddService=vlm_bus," },
-    { "vlm_mdm2.inf", "$WINDOWS NT$", "Modem", "vlm_mdm.sys vlm_cmnt.sys vlm_mdfl.sys",
-      "vlm_cm.sys,vlm_cmnt.sys|AddService=vlm_mdm,|AddService=vlm_mdfl,"
-      "|HKR,,LowerFilters,0x00010000,vlm_mdfl" },
-    { "vlm_mdmv.inf", "$CHICAGO$", "Modem", "", "" },
-    { "vlm_mdmw.inf", "$CHICAGO$", "USB",
-      "vlm_mdm.sys vlm_cr.sys vlm_cm95.sys vlm_cmnt.sys vlm_vcr.vxd vlm_comm.vxd vlm_vcd.vxd "
-      "vlm_mdmv.inf",
-      "vlm_cm.sys,vlm_cm95.sys" },
-    { "vlm_sdm2.inf", "$WINDOWS NT$", "Ports", "vlm_serd.sys vlm_cmnt.sys",
-      "vlm_cm.sys,vlm_cmnt.sys|AddService=vlm_serd," },
-    { "vlm_sdmv.inf", "$CHICAGO$", "Ports", "", "" },
-    { "vlm_sdmw.inf", "$CHICAGO$", "USB",
-      "vlm_serd.sys vlm_cr.sys vlm_cm95.sys vlm_cmnt.sys vlm_vcr.vxd vlm_comm.vxd vlm_vcd.vxd "
-      "vlm_sdmv.inf",
-      "vlm_cm.sys,vlm_cm95.sys" },
+    {"vlm_bus.inf", "$CHICAGO$", "USB", "vlm_bus.sys vlm_wh95.sys vlm_whnt.sys",
+     "vlm_wh.sys,vlm_wh95.sys|vlm_wh.sys,vlm_whnt.sys|AddService=vlm_bus,"},
+    {"vlm_mdm2.inf", "$WINDOWS NT$", "Modem", "vlm_mdm.sys vlm_cmnt.sys vlm_mdfl.sys",
+     "vlm_cm.sys,vlm_cmnt.sys|AddService=vlm_mdm,|AddService=vlm_mdfl,"
+     "|HKR,,LowerFilters,0x00010000,vlm_mdfl"},
+    {"vlm_mdmv.inf", "$CHICAGO$", "Modem", "", ""},
+    {"vlm_mdmw.inf", "$CHICAGO$", "USB",
+     "vlm_mdm.sys vlm_cr.sys vlm_cm95.sys vlm_cmnt.sys vlm_vcr.vxd vlm_comm.vxd vlm_vcd.vxd "
+     "vlm_mdmv.inf",
+     "vlm_cm.sys,vlm_cm95.sys"},
+    {"vlm_sdm2.inf", "$WINDOWS NT$", "Ports", "vlm_serd.sys vlm_cmnt.sys",
+     "vlm_cm.sys,vlm_cmnt.sys|AddService=vlm_serd,"},
+    {"vlm_sdmv.inf", "$CHICAGO$", "Ports", "", ""},
+    {"vlm_sdmw.inf", "$CHICAGO$", "USB",
+     "vlm_serd.sys vlm_cr.sys vlm_cm95.sys vlm_cmnt.sys vlm_vcr.vxd vlm_comm.vxd vlm_vcd.vxd "
+     "vlm_sdmv.inf",
+     "vlm_cm.sys,vlm_cm95.sys"},
 };
 
 std::string InfField(INFCONTEXT* pContext, DWORD nField)
@@ -430,9 +429,9 @@ TEST_F(StandinTest, DriverSetupEndsWithZeroBesideACompletePackageAndLogsItsStart
         int nArguments;
     };
     const Start starts[] = {
-        { "\"C:\\payload-standin-test\\Driver\\Setup.exe\"", 0 },
-        { "C:\\Program Files\\KAVRINTO\\Driver\\Setup.exe", 1 },
-        { "Setup.exe /s \"two words\"", 2 },
+        {"\"C:\\payload-standin-test\\Driver\\Setup.exe\"", 0},
+        {"C:\\Program Files\\KAVRINTO\\Driver\\Setup.exe", 1},
+        {"Setup.exe /s \"two words\"", 2},
     };
     CScopedEnv log("KAVRINTO_STANDIN_LOG", kLog);
     for (size_t i = 0; i < sizeof(starts) / sizeof(starts[0]); ++i)
@@ -468,11 +467,8 @@ TEST_F(StandinTest, DriverSetupEndsWithOneWhenAFileIsMissingOrOfAnotherSize)
         bool bFolderInstead;  // a folder of that name instead of the file
     };
     const Damage damages[] = {
-        { "vlm_cr.sys", 0, false },
-        { "VLM_Uninstall.exe", 0, false },
-        { "vlm_mdm.sys", -1, false },
-        { "vlm_bus.inf", 1, false },
-        { "vlm_comm.vxd", 0, true },
+        {"vlm_cr.sys", 0, false},  {"VLM_Uninstall.exe", 0, false}, {"vlm_mdm.sys", -1, false},
+        {"vlm_bus.inf", 1, false}, {"vlm_comm.vxd", 0, true},
     };
     CScopedEnv log("KAVRINTO_STANDIN_LOG", kLog);
     for (size_t i = 0; i < sizeof(damages) / sizeof(damages[0]); ++i)
@@ -488,8 +484,8 @@ TEST_F(StandinTest, DriverSetupEndsWithOneWhenAFileIsMissingOrOfAnotherSize)
         }
         if (damage.nSizeChange != 0)
         {
-            std::string changed = damage.nSizeChange < 0 ? bytes.substr(0, bytes.size() - 1)
-                                                         : bytes + "\r";
+            std::string changed =
+                damage.nSizeChange < 0 ? bytes.substr(0, bytes.size() - 1) : bytes + "\r";
             ASSERT_TRUE(harness::WriteFileBytes(path, changed));
         }
 
@@ -537,8 +533,8 @@ TEST_F(StandinTest, DriverSetupShowsWhatItFoundUntilClose)
         DWORD nExitCode;
     };
     const Case cases[] = {
-        { true, "The USB driver package is complete.", "vlm_mdm.sys: 82640 bytes, ok\r\n", 0 },
-        { false, "The USB driver package is incomplete.", "vlm_mdm.sys: missing\r\n", 1 },
+        {true, "The USB driver package is complete.", "vlm_mdm.sys: 82640 bytes, ok\r\n", 0},
+        {false, "The USB driver package is incomplete.", "vlm_mdm.sys: missing\r\n", 1},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     {
@@ -557,7 +553,8 @@ TEST_F(StandinTest, DriverSetupShowsWhatItFoundUntilClose)
         EXPECT_EQ(harness::ControlText(hWindow, 1001), c.pszSummary);
         std::string details = harness::ControlText(hWindow, 1002);
         EXPECT_NE(details.find(std::string("Package folder: ") + kPackage + "\\\r\n"),
-                  std::string::npos) << details;
+                  std::string::npos)
+            << details;
         EXPECT_NE(details.find(c.pszDetail), std::string::npos) << details;
         ASSERT_TRUE(harness::ClickButton(hWindow, IDOK));
         EXPECT_EQ(setup.WaitForExit(), c.nExitCode);
@@ -570,8 +567,7 @@ class CInstallModeSnapshot
 public:
     CInstallModeSnapshot()
         : m_saved(harness::ReadRegValue(HKEY_CURRENT_USER, harness::kSettingsKey, kValue))
-    {
-    }
+    {}
     ~CInstallModeSnapshot()
     {
         if (m_saved.bExists)
@@ -585,8 +581,8 @@ public:
         if (::RegCreateKeyExA(HKEY_CURRENT_USER, harness::kSettingsKey, 0, NULL, 0, KEY_SET_VALUE,
                               NULL, &hKey, NULL) != ERROR_SUCCESS)
             return false;
-        LONG nResult = ::RegSetValueExA(hKey, kValue, 0, dwType, (const BYTE*)data.data(),
-                                        (DWORD)data.size());
+        LONG nResult =
+            ::RegSetValueExA(hKey, kValue, 0, dwType, (const BYTE*)data.data(), (DWORD)data.size());
         ::RegCloseKey(hKey);
         return nResult == ERROR_SUCCESS;
     }
@@ -616,14 +612,14 @@ TEST_F(StandinTest, MainProgramAnswersWithTheInstallationMode)
         DWORD nExitCode;
     };
     const Case cases[] = {
-        { true, REG_SZ, std::string("1", 2), 1 },
-        { true, REG_SZ, std::string("0", 2), 0 },
-        { true, REG_SZ, std::string("1", 1), 1 },   // stored without its terminator
-        { true, REG_SZ, std::string("2", 2), 2 },
-        { true, REG_SZ, std::string("01", 3), 2 },
-        { true, REG_SZ, std::string("", 1), 2 },
-        { true, REG_DWORD, std::string("\x01\x00\x00\x00", 4), 2 },
-        { false, REG_NONE, std::string(), 2 },
+        {true, REG_SZ, std::string("1", 2), 1},
+        {true, REG_SZ, std::string("0", 2), 0},
+        {true, REG_SZ, std::string("1", 1), 1},  // stored without its terminator
+        {true, REG_SZ, std::string("2", 2), 2},
+        {true, REG_SZ, std::string("01", 3), 2},
+        {true, REG_SZ, std::string("", 1), 2},
+        {true, REG_DWORD, std::string("\x01\x00\x00\x00", 4), 2},
+        {false, REG_NONE, std::string(), 2},
     };
     CInstallModeSnapshot snapshot;
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
@@ -650,9 +646,9 @@ TEST_F(StandinTest, MainProgramShowsItsVersionAndModeUntilClose)
         DWORD nExitCode;
     };
     const Case cases[] = {
-        { "1", "Installation mode: developer", 1 },
-        { "0", "Installation mode: service centre", 0 },
-        { "x", "Installation mode: unknown", 2 },
+        {"1", "Installation mode: developer", 1},
+        {"0", "Installation mode: service centre", 0},
+        {"x", "Installation mode: unknown", 2},
     };
     CInstallModeSnapshot snapshot;
     CScopedEnv noExit("KAVRINTO_STANDIN_EXIT", NULL);

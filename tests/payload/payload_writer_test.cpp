@@ -70,14 +70,16 @@ TEST_F(PayloadWriterTest, ItemsOneAndTenGiveTwoFiles)
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(harness::FileSize(std::string(kRoot) + "\\vlm_bus.sys"), 51072);
     EXPECT_EQ(harness::FileSize(std::string(kRoot) + "\\vlm_bus.inf"), 7029);
-    EXPECT_TRUE(harness::FileBytes(std::string(kRoot) + "\\vlm_bus.sys") == ItemBytes(g_payloadTable[0]));
-    EXPECT_TRUE(harness::FileBytes(std::string(kRoot) + "\\vlm_bus.inf") == ItemBytes(g_payloadTable[9]));
+    EXPECT_TRUE(harness::FileBytes(std::string(kRoot) + "\\vlm_bus.sys") ==
+                ItemBytes(g_payloadTable[0]));
+    EXPECT_TRUE(harness::FileBytes(std::string(kRoot) + "\\vlm_bus.inf") ==
+                ItemBytes(g_payloadTable[9]));
 }
 
 TEST_F(PayloadWriterTest, ReplacesALongerFileWithNoTailLeft)
 {
-    const PayloadItem* items[] = { &ItemNamed("vlm_cr", "sys"), &ItemNamed("vlm_mdmw", "inf"),
-                                   &ItemNamed("KAVRINTO", "exe") };
+    const PayloadItem* items[] = {&ItemNamed("vlm_cr", "sys"), &ItemNamed("vlm_mdmw", "inf"),
+                                  &ItemNamed("KAVRINTO", "exe")};
     for (size_t i = 0; i < sizeof(items) / sizeof(items[0]); ++i)
     {
         const PayloadItem& item = *items[i];
@@ -94,8 +96,8 @@ TEST_F(PayloadWriterTest, AMissingFolderGivesFalseAndCreatesNothing)
 {
     std::string missing = std::string(kRoot) + "\\missing\\Driver";
     EXPECT_FALSE(WritePayloadFile(missing.c_str(), g_payloadTable[0]));
-    EXPECT_FALSE(WritePayloadToPath((missing + "\\KAVRINTO.exe").c_str(),
-                                    g_payloadTable[kMainProgramItem]));
+    EXPECT_FALSE(
+        WritePayloadToPath((missing + "\\KAVRINTO.exe").c_str(), g_payloadTable[kMainProgramItem]));
     EXPECT_FALSE(harness::PathExists(std::string(kRoot) + "\\missing"));
     EXPECT_TRUE(harness::FolderEntries(kRoot).empty());
 }

@@ -55,8 +55,9 @@ struct CDialogTemplate
 class CTemplateReader
 {
 public:
-    CTemplateReader(const BYTE* pData, size_t cbData) : m_pData(pData), m_cbData(cbData), m_at(0),
-                                                        m_bTruncated(false) {}
+    CTemplateReader(const BYTE* pData, size_t cbData)
+        : m_pData(pData), m_cbData(cbData), m_at(0), m_bTruncated(false)
+    {}
 
     WORD Word() { return (WORD)(Byte() | (Byte() << 8)); }
     DWORD Dword() { return Word() | ((DWORD)Word() << 16); }
@@ -262,12 +263,16 @@ struct CExpectedDialog
 };
 
 const CExpectedDialog kDialogs[] = {
-    {102, true, 0x90C008C0, WS_EX_APPWINDOW, L"KAVRINTO Setup - Welcome!!",
+    {102,
+     true,
+     0x90C008C0,
+     WS_EX_APPWINDOW,
+     L"KAVRINTO Setup - Welcome!!",
      {
          {1001, L"Button", L"Exit", kPushButton, 0},
          {1002, L"Button", L"Next  >>", kPushButton, 0},
-         {1003, L"Edit", L"", kChild | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_CENTER | ES_READONLY,
-          0},
+         {1003, L"Edit", L"",
+          kChild | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_CENTER | ES_READONLY, 0},
          {1013, L"Edit", L"", kChild | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
          {1014, L"Button", L"Browse", kPushButton, 0},
          {-1, L"Button", L"Searching Program Install Path", kGroupBox, 0},
@@ -278,24 +283,32 @@ const CExpectedDialog kDialogs[] = {
          {-1, L"Static", L"#135", kChild | SS_BITMAP | SS_REALSIZEIMAGE | WS_BORDER,
           WS_EX_DLGMODALFRAME},
      }},
-    {129, false, 0x80C008C0, 0, L"KAVRINTO - Driver Setup",
+    {129,
+     false,
+     0x80C008C0,
+     0,
+     L"KAVRINTO - Driver Setup",
      {
          {1002, L"Button", L"Next  >>", kPushButton, 0},
          {1003, L"Button", L"Exit", kPushButton, 0},
          {-1, L"Static", L"After sellecting the location to save, push the 'next' button.", kLabel,
           0},
-         {1013, L"Edit", L"", kChild | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL,
-          0},
+         {1013, L"Edit", L"",
+          kChild | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL, 0},
          {-1, L"Button", L"Driver file Path", kGroupBox, 0},
          {-1, L"Static",
           L"If you push the 'Next' button, the screen to install  the driver appears.", kLabel, 0},
          {-1, L"Button", L"", kGroupBox | BS_FLAT, 0},
          {1016, L"Static", L"", kLabel, 0},
      }},
-    {130, false, 0x80C008C0, 0, L"KAVRINTO - Password",
+    {130,
+     false,
+     0x80C008C0,
+     0,
+     L"KAVRINTO - Password",
      {
-         {1003, L"Edit", L"", kChild | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL,
-          0},
+         {1003, L"Edit", L"",
+          kChild | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, 0},
          {1004, L"Button", L"Identify && Next >>", kPushButton, 0},
          {1005, L"Button", L"Next  >>", kPushButton, 0},
          {1006, L"Button", L"Exit", kPushButton, 0},
@@ -310,13 +323,21 @@ const CExpectedDialog kDialogs[] = {
           kLabel, 0},
          {-1, L"Button", L"", kGroupBox | BS_FLAT, 0},
      }},
-    {131, false, 0x80C008C0, 0, L"KAVRINTO Success !!!",
+    {131,
+     false,
+     0x80C008C0,
+     0,
+     L"KAVRINTO Success !!!",
      {
          {1003, L"Button", L"Exit", kPushButton, 0},
          {1010, L"Edit", L"", kMessageField, 0},
          {-1, L"Static", L"KAVRINTO Install Complete", kLabel, 0},
      }},
-    {132, false, 0x80C008C0, 0, L"KAVRINTO - Setup success!!",
+    {132,
+     false,
+     0x80C008C0,
+     0,
+     L"KAVRINTO - Setup success!!",
      {
          {-1, L"Static", L"KAVRINTO Install Complete", kLabel, 0},
          {1003, L"Edit", L"", kMessageField, 0},
@@ -417,8 +438,8 @@ std::vector<std::string> DescribeTemplate(int nId, const CDialogTemplate& dlg)
     std::string frame = name + (dlg.bExtended ? ": DIALOGEX" : ": DIALOG");
     frame += " style " + Hex(dlg.dwStyle) + " exstyle " + Hex(dlg.dwExStyle);
     if (dlg.bExtended)
-        frame += " version " + std::to_string(dlg.wVersion) + " signature " +
-                 Hex(dlg.wSignature) + " help " + std::to_string(dlg.dwHelpId);
+        frame += " version " + std::to_string(dlg.wVersion) + " signature " + Hex(dlg.wSignature) +
+                 " help " + std::to_string(dlg.dwHelpId);
     frame += " at " + std::to_string(dlg.x) + "," + std::to_string(dlg.y) + " size " +
              std::to_string(dlg.cx) + "x" + std::to_string(dlg.cy);
     frame += " menu " + Quoted(dlg.menu) + " class " + Quoted(dlg.cls) + " caption " +
@@ -436,8 +457,8 @@ std::vector<std::string> DescribeTemplate(int nId, const CDialogTemplate& dlg)
         lines.push_back(name + " #" + std::to_string(i + 1) + ": id " +
                         std::to_string(control.nId) + " " + Utf8(control.cls) + " " +
                         Quoted(control.text) + " at " + std::to_string(control.x) + "," +
-                        std::to_string(control.y) + " size " + std::to_string(control.cx) +
-                        "x" + std::to_string(control.cy) + " style " + Hex(control.dwStyle) +
+                        std::to_string(control.y) + " size " + std::to_string(control.cx) + "x" +
+                        std::to_string(control.cy) + " style " + Hex(control.dwStyle) +
                         " exstyle " + Hex(control.dwExStyle));
     }
     return lines;

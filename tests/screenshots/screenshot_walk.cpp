@@ -150,8 +150,7 @@ bool Capture(const std::string& name, const std::vector<HWND>& windows, int nMar
     return bSaved;
 }
 
-HWND WaitFor(const CInstallerProcess& installer, const char* pszCaption,
-             DWORD timeoutMs = kWaitMs)
+HWND WaitFor(const CInstallerProcess& installer, const char* pszCaption, DWORD timeoutMs = kWaitMs)
 {
     HWND hWnd = WaitForVisibleWindow(installer.Id(), pszCaption, timeoutMs);
     if (hWnd == NULL)
@@ -288,8 +287,7 @@ bool WalkServiceRun()
         !WriteFileBytes(setup, FileBytes(PayloadFilePath("Setup.exe"))))
         return false;
     HANDLE hHeld = ::CreateFileA(setup.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0,
-                                 NULL);
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
     if (hHeld == INVALID_HANDLE_VALUE)
         return false;
     CInstallerProcess installer;

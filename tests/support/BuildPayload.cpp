@@ -8,7 +8,7 @@ namespace {
 
 // The build's one list of the payload (cmake/PayloadItems.cmake), as the build generated it for
 // the payload table: base name and extension make the file name.
-#define PAYLOAD_ITEM(base, extension, symbol, size) { base "." extension, size },
+#define PAYLOAD_ITEM(base, extension, symbol, size) {base "." extension, size},
 const CPackageFile kListedFiles[] = {
 #include "PayloadItems.inc"
 };

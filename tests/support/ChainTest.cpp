@@ -18,24 +18,34 @@ std::string AccessCode()
 
 const CRoute& DeveloperRoute()
 {
-    static const CRoute route = {
-        "Developer", kAccessIdentify, kAccessNext, "1", kDeveloperDoneCaption, kDeveloperDoneMessage,
-        "\r\n\r\n\r\n KAVRINTO Install Complete for Development ", kDeveloperDoneExit};
+    static const CRoute route = {"Developer",
+                                 kAccessIdentify,
+                                 kAccessNext,
+                                 "1",
+                                 kDeveloperDoneCaption,
+                                 kDeveloperDoneMessage,
+                                 "\r\n\r\n\r\n KAVRINTO Install Complete for Development ",
+                                 kDeveloperDoneExit};
     return route;
 }
 
 const CRoute& ServiceRoute()
 {
-    static const CRoute route = {
-        "ServiceCentre", kAccessNext, kAccessIdentify, "0", kServiceDoneCaption, kServiceDoneMessage,
-        "\r\n\r\n\r\n KAVRINTO Install Complete for ServiceCenter", kServiceDoneExit};
+    static const CRoute route = {"ServiceCentre",
+                                 kAccessNext,
+                                 kAccessIdentify,
+                                 "0",
+                                 kServiceDoneCaption,
+                                 kServiceDoneMessage,
+                                 "\r\n\r\n\r\n KAVRINTO Install Complete for ServiceCenter",
+                                 kServiceDoneExit};
     return route;
 }
 
 bool ChainTest::TypeCode(HWND hAccess, const std::string& text)
 {
-    return WaitUntilTakesInput(hAccess) &&
-           ReplaceText(Control(hAccess, kAccessCodeField), text) && FlushPostedMessages(hAccess);
+    return WaitUntilTakesInput(hAccess) && ReplaceText(Control(hAccess, kAccessCodeField), text) &&
+           FlushPostedMessages(hAccess);
 }
 
 bool ChainTest::TypeCodeByKeys(HWND hAccess, const std::string& text)

@@ -24,10 +24,10 @@
 
 namespace chain {
 
-extern const char kDefaultFolder[];          // "C:\\KAVRINTO"
-extern const char kDefaultProgramPath[];     // "C:\\KAVRINTO\\KAVRINTO.exe"
-extern const char kModeValue[];              // "USB Downloader"
-extern const char kCompleteTitle[];          // "KAVRINTO Install Complete"
+extern const char kDefaultFolder[];       // "C:\\KAVRINTO"
+extern const char kDefaultProgramPath[];  // "C:\\KAVRINTO\\KAVRINTO.exe"
+extern const char kModeValue[];           // "USB Downloader"
+extern const char kCompleteTitle[];       // "KAVRINTO Install Complete"
 
 // The developer access code of this build.
 std::string AccessCode();
@@ -37,10 +37,10 @@ std::string AccessCode();
 struct CRoute
 {
     const char* pszName;
-    int nButton;                 // on the access page
-    int nOtherButton;            // the access page's other forward button, disabled by this one
-    const char* pszMode;         // "USB Downloader" afterwards
-    const char* pszCaption;      // of the completion page
+    int nButton;             // on the access page
+    int nOtherButton;        // the access page's other forward button, disabled by this one
+    const char* pszMode;     // "USB Downloader" afterwards
+    const char* pszCaption;  // of the completion page
     int nMessageField;
     const char* pszMessage;
     int nExitButton;

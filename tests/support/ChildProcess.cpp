@@ -6,9 +6,7 @@
 
 namespace harness {
 
-CChildProcess::CChildProcess() : m_hProcess(NULL), m_dwProcessId(0)
-{
-}
+CChildProcess::CChildProcess() : m_hProcess(NULL), m_dwProcessId(0) {}
 
 CChildProcess::~CChildProcess()
 {
@@ -32,9 +30,9 @@ bool CChildProcess::Start(const std::string& application, const std::string& com
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi;
     ZeroMemory(&pi, sizeof(pi));
-    if (!::CreateProcessA(application.c_str(), commandLine.empty() ? NULL : &commandBuffer[0],
-                          NULL, NULL, FALSE, dwCreationFlags, (LPVOID)pEnvironment,
-                          pszCurrentDir, &si, &pi))
+    if (!::CreateProcessA(application.c_str(), commandLine.empty() ? NULL : &commandBuffer[0], NULL,
+                          NULL, FALSE, dwCreationFlags, (LPVOID)pEnvironment, pszCurrentDir, &si,
+                          &pi))
         return false;
     ::CloseHandle(pi.hThread);
     m_hProcess = pi.hProcess;

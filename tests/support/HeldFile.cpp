@@ -12,14 +12,13 @@ bool CHeldFile::Hold(const std::string& path, const char* pszAccess, const char*
     std::string helper = UnixPathToWindows(GetEnv("KAVRINTO_HOLD_FILE"));
     // One event per holder: several may hold files at once.
     static int s_nHolders = 0;
-    const std::string eventName = "kavrinto-held-file-" +
-                                  std::to_string(::GetCurrentProcessId()) + "-" +
-                                  std::to_string(++s_nHolders);
+    const std::string eventName = "kavrinto-held-file-" + std::to_string(::GetCurrentProcessId()) +
+                                  "-" + std::to_string(++s_nHolders);
     HANDLE hHeld = ::CreateEventA(NULL, TRUE, FALSE, eventName.c_str());
     if (hHeld == NULL)
         return false;
-    std::string commandLine = "\"" + helper + "\" \"" + path + "\" " + eventName + " " +
-                              pszAccess + " " + pszSharing;
+    std::string commandLine =
+        "\"" + helper + "\" \"" + path + "\" " + eventName + " " + pszAccess + " " + pszSharing;
     bool bHeld = false;
     if (m_process.Start(helper, commandLine, CREATE_NO_WINDOW))
     {

@@ -58,10 +58,10 @@ protected:
     // Starts the installer with extra "NAME=value" environment entries and waits for a visible
     // top-level window with that caption. NULL (and a recorded failure) when the installer did
     // not start or the window did not appear within timeoutMs.
-    HWND StartInstallerAndWaitFor(const std::string& caption,
-                                  const std::vector<std::string>& extraEnvironment =
-                                      std::vector<std::string>(),
-                                  DWORD timeoutMs = 60000);
+    HWND StartInstallerAndWaitFor(
+        const std::string& caption,
+        const std::vector<std::string>& extraEnvironment = std::vector<std::string>(),
+        DWORD timeoutMs = 60000);
 
     // Types text over the welcome page's folder field and waits until the field shows it. False,
     // with a recorded failure, when it does not. Text with Korean characters, which Wine's edit
@@ -70,9 +70,9 @@ protected:
 
     // Starts the installer with extra "NAME=value" environment entries (by default the driver
     // setup stand-in ends at once and logs its starts) and returns the welcome page.
-    HWND StartAtWelcome(const std::vector<std::string>& extraEnvironment =
-                            StandInEnvironment("auto"),
-                        EArrival arrival = kResponsive);
+    HWND StartAtWelcome(
+        const std::vector<std::string>& extraEnvironment = StandInEnvironment("auto"),
+        EArrival arrival = kResponsive);
 
     // The welcome page's "Next  >>", after typing pszFolderText over its folder field unless it
     // is NULL: the driver page, the welcome page hidden (the welcome page's hand-off may still
@@ -87,10 +87,10 @@ protected:
                           DWORD timeoutMs = kInstallWaitMs);
 
     // StartAtWelcome and WalkToDriverPage; the welcome page goes to *phWelcome when asked for.
-    HWND StartAtDriverPage(const char* pszFolderText = NULL,
-                           const std::vector<std::string>& extraEnvironment =
-                               StandInEnvironment("auto"),
-                           EArrival arrival = kResponsive, HWND* phWelcome = NULL);
+    HWND StartAtDriverPage(
+        const char* pszFolderText = NULL,
+        const std::vector<std::string>& extraEnvironment = StandInEnvironment("auto"),
+        EArrival arrival = kResponsive, HWND* phWelcome = NULL);
 
     // StartAtWelcome, WalkToDriverPage and WalkToAccessPage, the driver setup stand-in ending at
     // once.

@@ -29,8 +29,8 @@ std::string DescribePage(HWND hPage, DWORD dwProcessId)
     std::ostringstream out;
     RECT rect = WindowRect(hPage);
     out << "caption \"" << Caption(hPage) << "\" visible " << (::IsWindowVisible(hPage) != 0)
-        << " enabled " << (::IsWindowEnabled(hPage) != 0) << " at " << rect.left << ","
-        << rect.top << "-" << rect.right << "," << rect.bottom << "\n";
+        << " enabled " << (::IsWindowEnabled(hPage) != 0) << " at " << rect.left << "," << rect.top
+        << "-" << rect.right << "," << rect.bottom << "\n";
     std::vector<HWND> visible = VisibleTopWindows(dwProcessId);
     out << "visible top windows:";
     for (size_t i = 0; i < visible.size(); ++i)

@@ -18,7 +18,7 @@ namespace harness {
 struct CPageInput
 {
     const char* pszName;
-    bool bFocusField;                      // the page's edit field gets the focus first
+    bool bFocusField;  // the page's edit field gets the focus first
     bool (*Post)(HWND hPage, HWND hField);
 };
 

@@ -22,10 +22,7 @@ public:
     {
         return offset <= m_bytes.size() && count <= m_bytes.size() - offset;
     }
-    DWORD U16(size_t offset) const
-    {
-        return (DWORD)Byte(offset) | ((DWORD)Byte(offset + 1) << 8);
-    }
+    DWORD U16(size_t offset) const { return (DWORD)Byte(offset) | ((DWORD)Byte(offset + 1) << 8); }
     DWORD U32(size_t offset) const { return U16(offset) | (U16(offset + 2) << 16); }
     const char* At(size_t offset) const { return m_bytes.data() + offset; }
 

@@ -75,10 +75,12 @@ CMessageBoxView ReadMessageBox(HWND hBox)
 HWND WaitForMessageBoxOwnedBy(HWND hOwner, DWORD timeoutMs)
 {
     COwnedSearch search = {hOwner, NULL};
-    WaitUntil([&] {
-        ::EnumWindows(FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
-        return search.hFound != NULL;
-    }, timeoutMs);
+    WaitUntil(
+        [&] {
+            ::EnumWindows(FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
+            return search.hFound != NULL;
+        },
+        timeoutMs);
     return search.hFound;
 }
 

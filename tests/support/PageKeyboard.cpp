@@ -20,11 +20,16 @@ std::string KeyName(WORD vk, WORD modifier)
     std::string name = modifier == VK_SHIFT ? "Shift+" : modifier == VK_MENU ? "Alt+" : "";
     switch (vk)
     {
-    case VK_TAB: return name + "Tab";
-    case VK_SPACE: return name + "Space";
-    case VK_RETURN: return name + "Enter";
-    case VK_ESCAPE: return name + "Esc";
-    case VK_F4: return name + "F4";
+    case VK_TAB:
+        return name + "Tab";
+    case VK_SPACE:
+        return name + "Space";
+    case VK_RETURN:
+        return name + "Enter";
+    case VK_ESCAPE:
+        return name + "Esc";
+    case VK_F4:
+        return name + "F4";
     }
     return name + "key " + std::to_string(vk);
 }

@@ -52,11 +52,11 @@ void ExpectTabOrder(HWND hPage, const int (&aOrder)[N])
 struct CActingKey
 {
     const char* pszName;
-    int nFocus;                 // the control that has the focus, reached by Tab
+    int nFocus;  // the control that has the focus, reached by Tab
     WORD vk;
-    const char* pszOpens;       // caption (code page bytes) of the window it brings up, of this
-                                // process; NULL: it ends the run with exit code 0
-    bool bHidesPage;            // the page hides itself behind that window (a hand-off)
+    const char* pszOpens;  // caption (code page bytes) of the window it brings up, of this
+                           // process; NULL: it ends the run with exit code 0
+    bool bHidesPage;       // the page hides itself behind that window (a hand-off)
 };
 
 // Tabs to row.nFocus, presses the key and expects what the row says; gives the window it brought
@@ -67,9 +67,9 @@ HWND ExpectKeyActs(CInstallerProcess& installer, HWND hPage, const CActingKey& r
 struct CInertKey
 {
     const char* pszName;
-    int nFocus;                 // the control that has the focus, reached by Tab
+    int nFocus;  // the control that has the focus, reached by Tab
     WORD vk;
-    WORD modifier;              // 0, VK_SHIFT, VK_MENU (Alt)
+    WORD modifier;  // 0, VK_SHIFT, VK_MENU (Alt)
 };
 
 // Gives every key of the table in turn and expects each to leave the run going, the page as

@@ -48,9 +48,9 @@ bool WriteRegValue(HKEY hRoot, const std::string& subKey, const std::string& val
     if (::RegCreateKeyExA(hRoot, subKey.c_str(), 0, NULL, 0, KEY_SET_VALUE, NULL, &hKey, NULL) !=
         ERROR_SUCCESS)
         return false;
-    LONG lResult = ::RegSetValueExA(hKey, valueName.c_str(), 0, dwType,
-                                    data.empty() ? NULL : (const BYTE*)data.data(),
-                                    (DWORD)data.size());
+    LONG lResult =
+        ::RegSetValueExA(hKey, valueName.c_str(), 0, dwType,
+                         data.empty() ? NULL : (const BYTE*)data.data(), (DWORD)data.size());
     ::RegCloseKey(hKey);
     return lResult == ERROR_SUCCESS;
 }
@@ -80,8 +80,7 @@ DWORD RegValueCount(HKEY hRoot, const std::string& subKey)
     if (::RegOpenKeyExA(hRoot, subKey.c_str(), 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
         return 0;
     DWORD nValues = 0;
-    ::RegQueryInfoKeyA(hKey, NULL, NULL, NULL, NULL, NULL, NULL, &nValues, NULL, NULL, NULL,
-                       NULL);
+    ::RegQueryInfoKeyA(hKey, NULL, NULL, NULL, NULL, NULL, NULL, &nValues, NULL, NULL, NULL, NULL);
     ::RegCloseKey(hKey);
     return nValues;
 }
@@ -170,8 +169,8 @@ CRegistryKeySnapshot::CRegistryKeySnapshot(HKEY hRoot, const std::string& subKey
         DWORD cchName = (DWORD)name.size();
         std::vector<BYTE> data(cbMaxData + 2);
         DWORD cbData = (DWORD)data.size();
-        if (::RegEnumValueA(hKey, i, &name[0], &cchName, NULL, &value.dwType, &data[0],
-                            &cbData) != ERROR_SUCCESS)
+        if (::RegEnumValueA(hKey, i, &name[0], &cchName, NULL, &value.dwType, &data[0], &cbData) !=
+            ERROR_SUCCESS)
         {
             bComplete = false;
             break;
@@ -210,8 +209,7 @@ CRegistryValueSnapshot::CRegistryValueSnapshot(HKEY hRoot, const std::string& su
                                                const std::string& valueName)
     : m_hRoot(hRoot), m_strSubKey(subKey), m_strValueName(valueName),
       m_saved(ReadRegValue(hRoot, subKey, valueName))
-{
-}
+{}
 
 CRegistryValueSnapshot::~CRegistryValueSnapshot()
 {

@@ -63,8 +63,8 @@ void EndHarnessProcesses()
         if (entry.th32ProcessID == ::GetCurrentProcessId() ||
             !IsHarnessProcess(ProcessImagePath(entry.th32ProcessID)))
             continue;
-        HANDLE hProcess = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
-                                        entry.th32ProcessID);
+        HANDLE hProcess =
+            ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
         if (hProcess == NULL)
             continue;
         ::TerminateProcess(hProcess, 1);

@@ -18,15 +18,15 @@
 namespace harness {
 
 // Where the harness puts the copy of the installer under test.
-extern const char kInstallerCopyFolder[];   // "C:\\setup-under-test"
+extern const char kInstallerCopyFolder[];  // "C:\\setup-under-test"
 // The installer's current directory: relative folder texts land here.
-extern const char kWorkingFolder[];         // "C:\\setup-cwd"
+extern const char kWorkingFolder[];  // "C:\\setup-cwd"
 // A folder for the tests' own files (stand-in logs, fixtures).
-extern const char kScratchFolder[];         // "C:\\harness-scratch"
+extern const char kScratchFolder[];  // "C:\\harness-scratch"
 // The installer's settings key, in the letter case of the access page.
-extern const char kSettingsKey[];           // "Software\\Velmora\\KAVRINTO"
+extern const char kSettingsKey[];  // "Software\\Velmora\\KAVRINTO"
 // The key that ResetSandbox deletes with everything below it.
-extern const char kVendorKey[];             // "Software\\Velmora"
+extern const char kVendorKey[];  // "Software\\Velmora"
 
 // Ends the harness's processes (see EndHarnessProcesses), deletes HKCU\Software\Velmora, removes
 // C:\KAVRINTO, C:\Driver, the desktop's KAVRINTO.LNK, everything on the sandbox's D: drive and

@@ -50,8 +50,8 @@ CShellLinkView LoadShellLink(const std::string& linkPath, bool bResolve)
     view.wHotKey = 0xFFFF;
     CComScope com;
     CReleaser<IShellLinkA> link;
-    view.hrLoad = ::CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER,
-                                     IID_IShellLinkA, (void**)&link.m_p);
+    view.hrLoad = ::CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                     (void**)&link.m_p);
     if (FAILED(view.hrLoad))
         return view;
     CReleaser<IPersistFile> file;

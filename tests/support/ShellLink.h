@@ -28,8 +28,8 @@ struct CShellLinkView
     std::string strArguments;    // GetArguments
     std::string strIconPath;     // GetIconLocation
     int nIconIndex;
-    int nShowCommand;            // GetShowCmd
-    WORD wHotKey;                // GetHotkey
+    int nShowCommand;  // GetShowCmd
+    WORD wHotKey;      // GetHotkey
 };
 
 // Loads the shortcut at linkPath; with bResolve, resolves its target before reading it. COM is

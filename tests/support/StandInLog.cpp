@@ -13,8 +13,8 @@ static std::vector<std::string> SplitAt(const std::string& text, char separator)
     for (;;)
     {
         size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos
-                                                                     : end - start));
+        parts.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos)
             return parts;
         start = end + 1;

@@ -48,8 +48,8 @@ struct CStandInStart
 
 struct CStandInLog
 {
-    bool bRead;             // the log exists and could be read
-    bool bEveryLineEnded;   // every line, the last one too, ends with CR LF
+    bool bRead;                         // the log exists and could be read
+    bool bEveryLineEnded;               // every line, the last one too, ends with CR LF
     std::vector<CStandInStart> starts;  // oldest first
 };
 

@@ -35,8 +35,7 @@ bool SendWithTimeout(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, DWORD_P
 {
     DWORD_PTR result = 0;
     bool bAnswered = ::SendMessageTimeoutA(hWnd, uMsg, wParam, lParam,
-                                           SMTO_BLOCK | SMTO_ABORTIFHUNG, timeoutMs,
-                                           &result) != 0;
+                                           SMTO_BLOCK | SMTO_ABORTIFHUNG, timeoutMs, &result) != 0;
     if (pResult != NULL)
         *pResult = result;
     return bAnswered;
@@ -368,8 +367,16 @@ bool IsExtendedKey(WORD vk)
 {
     switch (vk)
     {
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
-    case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_INSERT:
+    case VK_DELETE:
         return true;
     }
     return false;
@@ -621,8 +628,8 @@ bool FlushPostedMessages(HWND hWnd, DWORD timeoutMs)
 {
     // Posted messages of one thread are handled in the order they were posted, so once the
     // posted limit shows, everything posted before it has been handled.
-    HWND hEdit = ::lstrcmpiA(ClassName(hWnd).c_str(), "Edit") == 0 ? hWnd
-                                                                  : FindChildOfClass(hWnd, "Edit");
+    HWND hEdit =
+        ::lstrcmpiA(ClassName(hWnd).c_str(), "Edit") == 0 ? hWnd : FindChildOfClass(hWnd, "Edit");
     DWORD_PTR originalLimit = 0;
     if (hEdit == NULL || !SendWithTimeout(hEdit, EM_GETLIMITTEXT, 0, 0, &originalLimit))
         return false;

@@ -36,8 +36,7 @@ std::vector<HWND> VisibleTopWindows(DWORD dwProcessId);
 // A top-level window of the process whose caption is exactly caption, visible or not; NULL if none.
 HWND FindTopWindow(DWORD dwProcessId, const std::string& caption);
 // Waits until such a window exists and is visible; NULL on timeout.
-HWND WaitForVisibleWindow(DWORD dwProcessId, const std::string& caption,
-                          DWORD timeoutMs = kWaitMs);
+HWND WaitForVisibleWindow(DWORD dwProcessId, const std::string& caption, DWORD timeoutMs = kWaitMs);
 // Waits until the process shows a visible top-level window other than hExcept, and gives the
 // first such window; NULL on timeout. It is found without its caption, so that a test can check
 // the caption.

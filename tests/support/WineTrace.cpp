@@ -19,8 +19,8 @@ std::vector<std::string> TracedLinesAfter(const std::string& trace, size_t nFrom
     {
         size_t from = at + marker.size();
         size_t lineEnd = trace.find('\n', from);
-        lines.push_back(trace.substr(
-            from, lineEnd == std::string::npos ? std::string::npos : lineEnd - from));
+        lines.push_back(
+            trace.substr(from, lineEnd == std::string::npos ? std::string::npos : lineEnd - from));
     }
     return lines;
 }

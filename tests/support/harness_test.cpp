@@ -11,13 +11,16 @@ namespace {
 bool StartCopyOfDriverSetup(const std::string& path, CChildProcess* pProcess)
 {
     return MakeFolders(path.substr(0, path.find_last_of('\\'))) &&
-           ::CopyFileA(PayloadFilePath(kDriverPackageFiles[kDriverSetupFile].pszName).c_str(), path.c_str(), FALSE) &&
+           ::CopyFileA(PayloadFilePath(kDriverPackageFiles[kDriverSetupFile].pszName).c_str(),
+                       path.c_str(), FALSE) &&
            pProcess->Start(path);
 }
 
 }  // namespace
 
-class HarnessTest : public InstallerTest {};
+class HarnessTest : public InstallerTest
+{
+};
 
 TEST_F(HarnessTest, ResetEndsTheInstallerAndTheDriverSetupItRan)
 {

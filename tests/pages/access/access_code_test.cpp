@@ -37,10 +37,11 @@ std::vector<CRefusal> Refusals()
     std::vector<CRefusal> refusals;
     refusals.push_back({"empty field", "", ""});
     refusals.push_back({"wrong code", wrong, wrong});
-    refusals.push_back({"first three characters of the code", code.substr(0, 3), code.substr(0, 3)});
+    refusals.push_back(
+        {"first three characters of the code", code.substr(0, 3), code.substr(0, 3)});
     refusals.push_back({"six characters typed, the first four wrong", wrong + "99", wrong});
-    refusals.push_back({"another character first, the code cut short",
-                        "x" + code, "x" + code.substr(0, 3)});
+    refusals.push_back(
+        {"another character first, the code cut short", "x" + code, "x" + code.substr(0, 3)});
     std::string otherCase = code;
     for (size_t i = 0; i < otherCase.size(); ++i)
         otherCase[i] = isupper((unsigned char)otherCase[i]) ? tolower((unsigned char)otherCase[i])

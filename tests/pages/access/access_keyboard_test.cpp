@@ -37,9 +37,9 @@ TEST_F(AccessKeyboardTest, ArrowsAndTypingReachTheCodeField)
     struct CTypingStep
     {
         const char* pszName;
-        WORD vk;              // 0: type pszTyped instead
+        WORD vk;  // 0: type pszTyped instead
         const char* pszTyped;
-        const char* pszField; // the field afterwards
+        const char* pszField;  // the field afterwards
     };
     const CTypingStep aSteps[] = {
         {"two digits", 0, "12", "12"},
@@ -97,9 +97,9 @@ TEST_F(AccessKeyboardTest, EnterEscAndAltF4ChangeNothing)
 struct CAccessKeyCase
 {
     const char* pszName;
-    const char* pszCode;   // typed key by key first; "": the build's code; NULL: nothing typed
+    const char* pszCode;  // typed key by key first; "": the build's code; NULL: nothing typed
     CActingKey key;
-    const char* pszMode;   // "USB Downloader" afterwards; NULL: not written
+    const char* pszMode;  // "USB Downloader" afterwards; NULL: not written
 };
 
 class AccessActingKeyTest : public AccessKeyboardTest,
@@ -139,18 +139,26 @@ TEST_P(AccessActingKeyTest, IsTheFocusedButtonsClick)
 }
 
 static const CAccessKeyCase kAccessKeyCases[] = {
-    {"SpaceOnIdentifyWithTheCode", "",
-     {"SpaceOnIdentifyWithTheCode", kAccessIdentify, VK_SPACE, kDeveloperDoneCaption, true}, "1"},
-    {"EnterOnIdentifyWithTheCode", "",
-     {"EnterOnIdentifyWithTheCode", kAccessIdentify, VK_RETURN, kDeveloperDoneCaption, true}, "1"},
-    {"SpaceOnIdentifyWithAWrongCode", "1234",
-     {"SpaceOnIdentifyWithAWrongCode", kAccessIdentify, VK_SPACE, "Passwd Error", false}, NULL},
+    {"SpaceOnIdentifyWithTheCode",
+     "",
+     {"SpaceOnIdentifyWithTheCode", kAccessIdentify, VK_SPACE, kDeveloperDoneCaption, true},
+     "1"},
+    {"EnterOnIdentifyWithTheCode",
+     "",
+     {"EnterOnIdentifyWithTheCode", kAccessIdentify, VK_RETURN, kDeveloperDoneCaption, true},
+     "1"},
+    {"SpaceOnIdentifyWithAWrongCode",
+     "1234",
+     {"SpaceOnIdentifyWithAWrongCode", kAccessIdentify, VK_SPACE, "Passwd Error", false},
+     NULL},
     {"SpaceOnNext", NULL, {"SpaceOnNext", kAccessNext, VK_SPACE, kServiceDoneCaption, true}, "0"},
-    {"EnterOnNextWithTheCode", "",
-     {"EnterOnNextWithTheCode", kAccessNext, VK_RETURN, kServiceDoneCaption, true}, "0"},
+    {"EnterOnNextWithTheCode",
+     "",
+     {"EnterOnNextWithTheCode", kAccessNext, VK_RETURN, kServiceDoneCaption, true},
+     "0"},
     // Last, on its own: it ends the run.
     {"SpaceOnExit", "", {"SpaceOnExit", kAccessExit, VK_SPACE, NULL, false}, NULL},
 };
 
-INSTANTIATE_TEST_SUITE_P(FocusedButtons, AccessActingKeyTest,
-                         ::testing::ValuesIn(kAccessKeyCases), harness::CaseName());
+INSTANTIATE_TEST_SUITE_P(FocusedButtons, AccessActingKeyTest, ::testing::ValuesIn(kAccessKeyCases),
+                         harness::CaseName());

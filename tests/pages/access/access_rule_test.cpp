@@ -14,21 +14,11 @@ struct CRuleCase
 };
 
 const CRuleCase kRuleCases[] = {
-    {"Kv7q", "Kv7q", true},
-    {"Kv7q", "kv7q", false},
-    {"Kv7q", "KV7Q", false},
-    {"Kv7q", "Kv7Q", false},
-    {"Kv7q", "", false},
-    {"Kv7q", "Kv7", false},
-    {"Kv7q", "v7q", false},
-    {"Kv7q", "Kv 7q", false},
-    {"Kv7q", "xKv7q", true},
-    {"Kv7q", "Kv7qx", true},
-    {"Kv7q", "abKv7qcd", true},
-    {"Kv7q", "KvKv7q", true},
-    {"Kv7q", "kv7qKv7q", true},
-    {"AbCd", "aBcD", false},
-    {"AbCd", "ABCD", false},
+    {"Kv7q", "Kv7q", true},     {"Kv7q", "kv7q", false},    {"Kv7q", "KV7Q", false},
+    {"Kv7q", "Kv7Q", false},    {"Kv7q", "", false},        {"Kv7q", "Kv7", false},
+    {"Kv7q", "v7q", false},     {"Kv7q", "Kv 7q", false},   {"Kv7q", "xKv7q", true},
+    {"Kv7q", "Kv7qx", true},    {"Kv7q", "abKv7qcd", true}, {"Kv7q", "KvKv7q", true},
+    {"Kv7q", "kv7qKv7q", true}, {"AbCd", "aBcD", false},    {"AbCd", "ABCD", false},
     {"AbCd", "xyAbCd", true},
 };
 

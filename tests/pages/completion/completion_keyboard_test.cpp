@@ -15,7 +15,7 @@ struct CCompletionKeyCase
 {
     const char* pszName;
     const CRoute* (*Route)();
-    int aOrder[2];              // the tab stops in template order; the page comes with the first
+    int aOrder[2];  // the tab stops in template order; the page comes with the first
 };
 
 class CompletionKeyboardTest : public ChainTest,
@@ -69,8 +69,14 @@ TEST_P(CompletionKeyboardTest, TabStopsMessageFieldKeysAndSpaceOnExit)
     ExpectKeyActs(m_installer, hDone, exitKey);
 }
 
-static const CRoute* Developer() { return &DeveloperRoute(); }
-static const CRoute* Service() { return &ServiceRoute(); }
+static const CRoute* Developer()
+{
+    return &DeveloperRoute();
+}
+static const CRoute* Service()
+{
+    return &ServiceRoute();
+}
 
 static const CCompletionKeyCase kCompletionKeyCases[] = {
     // "Exit", the message field.

@@ -18,8 +18,8 @@ namespace {
 // One call of CreateProcess as the trace shows it; text as the caller gave it, escapes undone.
 struct CTracedStart
 {
-    std::string application;   // "(null)" when none was given
-    std::string commandLine;   // "(null)" when none was given
+    std::string application;  // "(null)" when none was given
+    std::string commandLine;  // "(null)" when none was given
 };
 
 // Undoes the escapes of a traced wide string: L"..." with \\ and \" inside; anything else is
@@ -75,8 +75,8 @@ std::vector<CTracedStart> TracedStarts(const std::string& trace, size_t nFrom)
 struct CCommandLineCase
 {
     const char* pszName;
-    const char* pszTyped;   // typed on the welcome page; NULL: the default is kept
-    const char* pszSetup;   // the driver setup program's path
+    const char* pszTyped;  // typed on the welcome page; NULL: the default is kept
+    const char* pszSetup;  // the driver setup program's path
 };
 
 class DriverCommandLineTest : public InstallerTest,
@@ -112,9 +112,9 @@ TEST_P(DriverCommandLineTest, SetupIsStartedByItsPathWithTheQuotedPathAsItsComma
         if (EqualNoCase(starts[i].application, c.pszSetup) ||
             starts[i].commandLine.find("Setup.exe") != std::string::npos)
             setupStarts.push_back(starts[i]);
-    ASSERT_EQ(setupStarts.size(), 1u) << "the trace shows " << starts.size()
-                                      << " process starts, not one of Setup.exe:\n"
-                                      << trace.substr((size_t)nBefore);
+    ASSERT_EQ(setupStarts.size(), 1u)
+        << "the trace shows " << starts.size() << " process starts, not one of Setup.exe:\n"
+        << trace.substr((size_t)nBefore);
 
     const std::string quoted = std::string("\"") + c.pszSetup + "\"";
     EXPECT_EQ(setupStarts[0].application, c.pszSetup);

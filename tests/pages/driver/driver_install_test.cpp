@@ -101,8 +101,8 @@ class DriverInstallRunTest : public DriverInstallTest,
 TEST_P(DriverInstallRunTest, WritesThePackageRunsSetupAndGoesOnAtTheAccessPage)
 {
     const CInstallCase& c = GetParam();
-    HWND hDriver = StartAtDriverPage(c.pszTyped, StandInEnvironment(c.pszExit), kResponsive,
-                                     &m_hWelcome);
+    HWND hDriver =
+        StartAtDriverPage(c.pszTyped, StandInEnvironment(c.pszExit), kResponsive, &m_hWelcome);
     ASSERT_TRUE(hDriver != NULL);
     HWND hAccess = PressNextAndWaitForAccessPage(hDriver);
     ASSERT_TRUE(hAccess != NULL);
@@ -142,8 +142,7 @@ static const CInstallCase kInstallCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(FoldersAndEndings, DriverInstallRunTest,
-                         ::testing::ValuesIn(kInstallCases),
-                         harness::CaseName());
+                         ::testing::ValuesIn(kInstallCases), harness::CaseName());
 
 TEST_F(DriverInstallTest, InstallingAgainReplacesThePackageAndKeepsOtherFiles)
 {
@@ -225,8 +224,7 @@ static const CMissingFolderCase kMissingFolderCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(DriverFolders, DriverInstallMissingFolderTest,
-                         ::testing::ValuesIn(kMissingFolderCases),
-                         harness::CaseName());
+                         ::testing::ValuesIn(kMissingFolderCases), harness::CaseName());
 
 // A path field of MAX_PATH characters or more, which only a program can put there (WM_SETTEXT;
 // the field is read-only): the text is not cut to a shorter folder, so nothing is written and
@@ -273,9 +271,9 @@ INSTANTIATE_TEST_SUITE_P(FieldLengths, DriverInstallLongPathFieldTest,
 // embedded driver setup program; one that differs never is, even a working driver setup program.
 enum UnreplaceableBy
 {
-    kReadOnlyAttribute,   // the file carries the read-only attribute
-    kHeldOpen,            // the test holds it open for reading, without write sharing
-    kStillRunning         // a process of it, started earlier and held suspended, still exists
+    kReadOnlyAttribute,  // the file carries the read-only attribute
+    kHeldOpen,           // the test holds it open for reading, without write sharing
+    kStillRunning        // a process of it, started earlier and held suspended, still exists
 };
 
 struct CUnreplaceableCase
@@ -317,9 +315,8 @@ private:
     CChildProcess m_process;
 };
 
-class DriverInstallUnreplaceableSetupTest
-    : public DriverInstallTest,
-      public ::testing::WithParamInterface<CUnreplaceableCase>
+class DriverInstallUnreplaceableSetupTest : public DriverInstallTest,
+                                            public ::testing::WithParamInterface<CUnreplaceableCase>
 {
 };
 
@@ -374,17 +371,16 @@ static const CUnreplaceableCase kUnreplaceableCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(SetupFiles, DriverInstallUnreplaceableSetupTest,
-                         ::testing::ValuesIn(kUnreplaceableCases),
-                         harness::CaseName());
+                         ::testing::ValuesIn(kUnreplaceableCases), harness::CaseName());
 
 // Input given while the installer waits for the driver setup program, as a user who double-clicks
 // "Next  >>" or types on gives it. The stand-in's window keeps the installer waiting until the test
 // closes it; then the access page starts from a clean queue and still waits for a choice.
 enum EQueuedInput
 {
-    kRealDoubleClick,   // two real clicks on the driver page's "Next  >>" in quick succession
-    kPostedClicks,      // two BM_CLICKs posted to it at once
-    kRealClickAndKeys   // one real click on it, then keys typed at once
+    kRealDoubleClick,  // two real clicks on the driver page's "Next  >>" in quick succession
+    kPostedClicks,     // two BM_CLICKs posted to it at once
+    kRealClickAndKeys  // one real click on it, then keys typed at once
 };
 
 struct CQueuedInputCase
@@ -448,8 +444,7 @@ static const CQueuedInputCase kQueuedInputCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(WhileSetupRuns, DriverInstallQueuedInputTest,
-                         ::testing::ValuesIn(kQueuedInputCases),
-                         harness::CaseName());
+                         ::testing::ValuesIn(kQueuedInputCases), harness::CaseName());
 
 // Length limits count bytes of code page 949, two for each Korean character. The welcome page
 // takes no folder whose files would not all fit; a driver folder of driverBytes put into the path

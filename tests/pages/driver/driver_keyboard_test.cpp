@@ -51,7 +51,7 @@ TEST_F(DriverKeyboardTest, ArrowsMoveInThePathFieldAndTypingChangesNothing)
         const char* pszName;
         WORD vk;
         WORD modifier;
-        DWORD dwStart, dwEnd;   // the selection afterwards
+        DWORD dwStart, dwEnd;  // the selection afterwards
     };
     const CArrowStep aSteps[] = {
         {"Home", VK_HOME, 0, 0, 0},

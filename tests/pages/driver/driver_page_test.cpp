@@ -47,7 +47,8 @@ protected:
         RECT rectAfter = WindowRect(m_hDriver);
         EXPECT_TRUE(::EqualRect(&rectBefore, &rectAfter));
         EXPECT_EQ(ControlText(m_hDriver, kDriverPath), "C:\\KAVRINTO\\Driver");
-        EXPECT_EQ(ControlText(m_hDriver, kDriverLabel), "Default Driver Path C:\\KAVRINTO\\Driver !!");
+        EXPECT_EQ(ControlText(m_hDriver, kDriverLabel),
+                  "Default Driver Path C:\\KAVRINTO\\Driver !!");
         EXPECT_TRUE(IsControlEnabled(m_hDriver, kDriverNext));
         EXPECT_TRUE(FindTopWindow(m_installer.Id(), kAccessCaption) == NULL)
             << "the access page was created";
@@ -100,7 +101,8 @@ TEST_P(DriverPageFolderTest, TakesTheWelcomePagesPlaceAndShowsTheDriverFolder)
     EXPECT_TRUE(IsControlEnabled(m_hDriver, kDriverNext));
 
     const std::string install = c.pszInstall;
-    EXPECT_EQ(ControlText(m_hDriver, kDriverLabel), "Default Driver Path " + install + "\\Driver !!");
+    EXPECT_EQ(ControlText(m_hDriver, kDriverLabel),
+              "Default Driver Path " + install + "\\Driver !!");
     EXPECT_EQ(ControlText(m_hDriver, kDriverPath), install + "\\Driver");
     EXPECT_TRUE(FolderEntries(install + "\\Driver").empty());
     EXPECT_TRUE(ReadStandInStarts().empty());

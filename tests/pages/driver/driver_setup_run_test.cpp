@@ -39,8 +39,8 @@ struct CHeldFileAttempts
     int nStarts = 0;
     DWORD dwOpenForWriting = ERROR_SUCCESS;
     DWORD dwDelete = ERROR_SUCCESS;
-    DWORD dwReplace = ERROR_SUCCESS;   // a new file of that name in its place (CREATE_ALWAYS)
-    BOOL bRenamedOver = FALSE;         // another file renamed over it
+    DWORD dwReplace = ERROR_SUCCESS;  // a new file of that name in its place (CREATE_ALWAYS)
+    BOOL bRenamedOver = FALSE;        // another file renamed over it
     std::string bytesAtStart;
 };
 

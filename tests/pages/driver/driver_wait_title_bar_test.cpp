@@ -18,8 +18,8 @@ namespace {
 enum EWaitInput
 {
     kClickOnTitleBar,
-    kDragAlongTitleBar,   // released on the title bar, 200 pixels to the right
-    kDragOntoStandIn,     // released over the driver setup program's window
+    kDragAlongTitleBar,  // released on the title bar, 200 pixels to the right
+    kDragOntoStandIn,    // released over the driver setup program's window
     kClickOnFrame
 };
 
@@ -27,7 +27,7 @@ struct CTitleBarCase
 {
     const char* pszName;
     EWaitInput eInput;
-    LRESULT nHitTest;   // what the page answers for the place afterwards: the input's target
+    LRESULT nHitTest;  // what the page answers for the place afterwards: the input's target
 };
 
 LRESULT HitTest(HWND hPage, POINT point)
@@ -139,8 +139,8 @@ TEST_P(DriverWaitTitleBarTest, IsDiscardedAndThePageStaysWhereItStood)
     // Not moved, and not in a move or size loop holding the mouse.
     RECT after = WindowRect(hAccess);
     EXPECT_TRUE(::EqualRect(&before, &after))
-        << "the page moved from " << before.left << "," << before.top << " to " << after.left
-        << "," << after.top;
+        << "the page moved from " << before.left << "," << before.top << " to " << after.left << ","
+        << after.top;
     GUITHREADINFO info;
     ZeroMemory(&info, sizeof(info));
     info.cbSize = sizeof(info);

@@ -106,9 +106,9 @@ struct CCallbackCase
     const char* pszName;
     UINT uMsg;
     int nReturned;
-    bool bInitialises;     // caption "폴더 선택", top-left at (700, 500), its window noted
-    bool bEnablesOk;       // BFFM_ENABLEOK, wParam 0, lParam 1, sent to the browser
-    bool bWarns;           // the warning box, owned by the browser, closed with OK
+    bool bInitialises;  // caption "폴더 선택", top-left at (700, 500), its window noted
+    bool bEnablesOk;    // BFFM_ENABLEOK, wParam 0, lParam 1, sent to the browser
+    bool bWarns;        // the warning box, owned by the browser, closed with OK
 };
 
 class BrowserCallbackTest : public ::testing::TestWithParam<CCallbackCase>

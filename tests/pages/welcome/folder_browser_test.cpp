@@ -27,7 +27,9 @@ enum ECom
 
 const char* ComName(ECom eCom)
 {
-    return eCom == kNoCom ? "no COM" : eCom == kSingleThreaded ? "single-threaded" : "multithreaded";
+    return eCom == kNoCom            ? "no COM"
+           : eCom == kSingleThreaded ? "single-threaded"
+                                     : "multithreaded";
 }
 
 // The COM state of the calling thread, asked in a way that leaves it as it is.
@@ -194,9 +196,8 @@ TEST_P(BrowseHelperComTest, OpensTheBrowserAndLeavesCOMAsItWas)
 {
     CBrowseCall call = CBrowseCall();
     call.eComBefore = GetParam().eCom;
-    ASSERT_NO_FATAL_FAILURE(RunBrowseCall(&call, [](HWND hBrowser) {
-        EXPECT_TRUE(EndBrowsing(hBrowser, kPickedFolder));
-    }));
+    ASSERT_NO_FATAL_FAILURE(RunBrowseCall(
+        &call, [](HWND hBrowser) { EXPECT_TRUE(EndBrowsing(hBrowser, kPickedFolder)); }));
 
     EXPECT_EQ(call.nResult, 1);
     EXPECT_STREQ(call.szPath, kPickedFolder);
@@ -269,9 +270,8 @@ TEST_P(BrowserPlaceTest, KeepsTheWholeBrowserOnTheScreen)
     EXPECT_EQ(work.right, c.cx);
     EXPECT_EQ(work.bottom, c.cy);
 
-    SCOPED_TRACE("browser at " + std::to_string(browser.left) + ", " +
-                 std::to_string(browser.top) + " to " + std::to_string(browser.right) + ", " +
-                 std::to_string(browser.bottom));
+    SCOPED_TRACE("browser at " + std::to_string(browser.left) + ", " + std::to_string(browser.top) +
+                 " to " + std::to_string(browser.right) + ", " + std::to_string(browser.bottom));
     // Where it fits it stays at 700 or 500; where not, it moves just far enough, to the edge.
     if (c.bKeepsX)
         EXPECT_EQ(browser.left, 700);

@@ -129,9 +129,8 @@ TEST_P(WelcomeActingKeyTest, IsTheFocusedButtonsClick)
         // "Next  >>": the folders prepared for the default folder, the driver page for it.
         EXPECT_TRUE(IsFolder("C:\\KAVRINTO\\Driver"));
         EXPECT_FALSE(IsControlEnabled(m_hPage, kWelcomeNext));
-        EXPECT_TRUE(WaitUntil([&] {
-            return ControlText(hOpened, kDriverPath) == "C:\\KAVRINTO\\Driver";
-        }));
+        EXPECT_TRUE(
+            WaitUntil([&] { return ControlText(hOpened, kDriverPath) == "C:\\KAVRINTO\\Driver"; }));
     }
     else
     {

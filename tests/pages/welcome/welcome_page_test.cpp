@@ -148,7 +148,8 @@ TEST_F(WelcomePageTest, BrowserOpensWithItsCaptionAtItsPlace)
     EXPECT_TRUE(WaitUntil([&] {
         RECT rect = WindowRect(hBrowser);
         return rect.left == 700 && rect.top == 500;
-    })) << "browser at (" << WindowRect(hBrowser).left << ", " << WindowRect(hBrowser).top << ")";
+    })) << "browser at ("
+        << WindowRect(hBrowser).left << ", " << WindowRect(hBrowser).top << ")";
     EXPECT_TRUE(FindChildOfClass(hBrowser, "Edit") != NULL);
     EXPECT_TRUE(Control(hBrowser, IDOK) != NULL);
     // No owner: the welcome page stays enabled while the browser is open.
@@ -180,9 +181,9 @@ TEST_F(WelcomePageTest, BrowseCancelledGivesTheDefaultFolderAndStoresAnEmptyPath
 struct CBrowseCase
 {
     const char* pszName;
-    const char* pszPicked;   // the folder picked in the tree; "" for My Computer
-    const char* pszField;    // what the folder field then shows
-    const char* pszStored;   // what "FilePath" then holds
+    const char* pszPicked;  // the folder picked in the tree; "" for My Computer
+    const char* pszField;   // what the folder field then shows
+    const char* pszStored;  // what "FilePath" then holds
 };
 
 static void PrintTo(const CBrowseCase& c, std::ostream* pOut)
@@ -227,10 +228,10 @@ INSTANTIATE_TEST_SUITE_P(PickedFolders, WelcomePageBrowseTest, ::testing::Values
 struct CNextCase
 {
     const char* pszName;
-    const char* pszTyped;         // the folder field's text
-    const char* pszInstall;       // the install folder that results
-    const char* pszInstallPath;   // where that folder lies, from the root; NULL: none is made
-    const char* pszDriverPath;    // where its driver folder lies
+    const char* pszTyped;        // the folder field's text
+    const char* pszInstall;      // the install folder that results
+    const char* pszInstallPath;  // where that folder lies, from the root; NULL: none is made
+    const char* pszDriverPath;   // where its driver folder lies
 };
 
 static void PrintTo(const CNextCase& c, std::ostream* pOut)
@@ -238,8 +239,7 @@ static void PrintTo(const CNextCase& c, std::ostream* pOut)
     *pOut << "typed \"" << c.pszTyped << "\"";
 }
 
-class WelcomePageNextTest : public WelcomePageTest,
-                            public ::testing::WithParamInterface<CNextCase>
+class WelcomePageNextTest : public WelcomePageTest, public ::testing::WithParamInterface<CNextCase>
 {
 };
 
@@ -367,7 +367,7 @@ struct CRefusedCase
 {
     const char* pszName;
     const char* pszTyped;
-    const char* pszShown;  // the install folder the warning names
+    const char* pszShown;    // the install folder the warning names
     const char* pszNotMade;  // a folder the attempt could have made; NULL for none
 };
 
@@ -433,9 +433,10 @@ TEST_P(WelcomePageNextLengthTest, KoreanFolderIsTakenOnlyWhenEveryFileFits)
     {
         HWND hDriverPage = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
         ASSERT_TRUE(hDriverPage != NULL) << "the driver page did not appear";
-        EXPECT_TRUE(WaitUntil(
-            [&] { return ControlText(hDriverPage, kDriverPath) == folder + "\\Driver"; }))
-            << "the driver page shows \"" << ControlText(hDriverPage, kDriverPath) << "\"";
+        EXPECT_TRUE(WaitUntil([&] {
+            return ControlText(hDriverPage, kDriverPath) == folder + "\\Driver";
+        })) << "the driver page shows \""
+            << ControlText(hDriverPage, kDriverPath) << "\"";
         CRegValue filePath = ReadSetting("FilePath");
         EXPECT_EQ(filePath.dwType, (DWORD)REG_SZ);
         EXPECT_EQ(filePath.strData, StoredText(folder));
