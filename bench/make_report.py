@@ -71,7 +71,8 @@ def build_report(args):
     measured = [r for r in runs if r["warmup"] == "0"]
     for r in runs:
         if r["check"] != "ok":
-            problems.append(f"{r['installer']} run {r['run']} (warm-up {r['warmup']}): {r['check']}")
+            problems.append(f"{r['installer']} run {r['run']} (warm-up {r['warmup']}): "
+                            f"{r['check']}")
     for label in ("ours", "nsis", "floor"):
         count = sum(1 for r in measured if r["installer"] == label and r["check"] == "ok")
         if count != args.runs:
@@ -247,7 +248,8 @@ def build_report(args):
             add(f"- {p}")
         add("")
     if problems:
-        lines[2:2] = ["**This run failed (see Problems at the end): its figures do not count.**", ""]
+        lines[2:2] = ["**This run failed (see Problems at the end): its figures do not count.**",
+                      ""]
     return "\n".join(lines) + "\n", problems
 
 

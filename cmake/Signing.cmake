@@ -119,8 +119,9 @@ else()
     set(_route command)
     foreach(_setting DUAL URL)
         if(KAVRINTO_SIGN_${_setting})
-            message(FATAL_ERROR "KAVRINTO_SIGN_${_setting} does not apply to KAVRINTO_SIGN_COMMAND, "
-                                "which makes the signatures itself: empty it.")
+            message(FATAL_ERROR "KAVRINTO_SIGN_${_setting} does not apply to "
+                                "KAVRINTO_SIGN_COMMAND, which makes the signatures itself: "
+                                "empty it.")
         endif()
     endforeach()
 endif()
@@ -166,13 +167,15 @@ else()
     set(_dual 0)
 endif()
 file(CONFIGURE OUTPUT ${_settings}
-     CONTENT "@_route@\n@KAVRINTO_SIGN_PKCS12@\n@KAVRINTO_SIGN_PKCS11_MODULE@\n@KAVRINTO_SIGN_KEY@\n\
-@KAVRINTO_SIGN_CERTS@\n@KAVRINTO_SIGN_COMMAND@\n@KAVRINTO_SIGN_PASSWORD_FILE@\n\
-@KAVRINTO_SIGN_TIMESTAMP_URL@\n@KAVRINTO_SIGN_TIMESTAMP_TIMEOUT@\n@_dual@\n@KAVRINTO_SIGN_URL@\n\
+     CONTENT "@_route@\n@KAVRINTO_SIGN_PKCS12@\n@KAVRINTO_SIGN_PKCS11_MODULE@\n\
+@KAVRINTO_SIGN_KEY@\n@KAVRINTO_SIGN_CERTS@\n@KAVRINTO_SIGN_COMMAND@\n\
+@KAVRINTO_SIGN_PASSWORD_FILE@\n@KAVRINTO_SIGN_TIMESTAMP_URL@\n\
+@KAVRINTO_SIGN_TIMESTAMP_TIMEOUT@\n@_dual@\n@KAVRINTO_SIGN_URL@\n\
 @KAVRINTO_SIGN_TIMESTAMP_CERTS@\n@_signer_sha256@\n@KAVRINTO_SIGN_COMMAND_TIMEOUT@\n"
      @ONLY)
 
-# What the signature depends on beyond the image and the settings (the files, SOURCE_DATE_EPOCH) is looked at on every build; the signing step runs again when it changed.
+# What the signature depends on beyond the image and the settings (the files, SOURCE_DATE_EPOCH)
+# is looked at on every build; the signing step runs again when it changed.
 add_custom_target(KAVRINTOSetup_signing_inputs
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/signing_inputs.sh ${_settings} ${_inputs}
     BYPRODUCTS ${_inputs}

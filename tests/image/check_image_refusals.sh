@@ -52,26 +52,31 @@ expect() {
     echo "checked: $name"
 }
 
+# How the lines that name an import end.
+missing="the image would not load there"
+looked_up="which the installer looks up at run time so that a Windows without it loads the image"
+oldest_unknown="which is not among the calls whose oldest Windows is known"
+
 build plain 4.0 GetParent IsWindow SystemParametersInfoA
 expect plain 0 "every import is there on Windows 98 and later and on Windows 2000 and later"
 
 build ancestor 4.0 GetAncestor
 expect ancestor 1 \
-    "FAIL: imports USER32.dll!GetAncestor, which Windows 98 lacks: the image would not load there" \
-    "FAIL: imports USER32.dll!GetAncestor, which the installer looks up at run time so that a Windows without it loads the image"
+    "FAIL: imports USER32.dll!GetAncestor, which Windows 98 lacks: $missing" \
+    "FAIL: imports USER32.dll!GetAncestor, $looked_up"
 
 # There on 98 and 2000, but not on 95 and NT 4.0, where the installer's stand-in does its work.
 build monitors 4.0 MonitorFromRect
 expect monitors 1 \
-    "FAIL: imports USER32.dll!MonitorFromRect, which the installer looks up at run time so that a Windows without it loads the image"
+    "FAIL: imports USER32.dll!MonitorFromRect, $looked_up"
 
 build dll_directory 4.0 SetDllDirectoryA
 expect dll_directory 1 \
-    "FAIL: imports KERNEL32.dll!SetDllDirectoryA, which Windows 98 and 2000 lack: the image would not load there"
+    "FAIL: imports KERNEL32.dll!SetDllDirectoryA, which Windows 98 and 2000 lack: $missing"
 
 build unknown 4.0 GetTickCount64
 expect unknown 1 \
-    "FAIL: imports KERNEL32.dll!GetTickCount64, which is not among the calls whose oldest Windows is known"
+    "FAIL: imports KERNEL32.dll!GetTickCount64, $oldest_unknown"
 
 build subsystem_5 5.0
 expect subsystem_5 1 "FAIL: subsystem version 5.0 is newer than 4.10"

@@ -44,7 +44,8 @@ sign() {
 changed() {
     cp "$1" "$2"
     old=$(od -An -tu1 -j 2048 -N1 "$1" | tr -d ' ')
-    printf "\\$(printf '%03o' $(((old + 1) % 256)))" | dd of="$2" bs=1 seek=2048 conv=notrunc 2>/dev/null
+    printf "\\$(printf '%03o' $(((old + 1) % 256)))" |
+        dd of="$2" bs=1 seek=2048 conv=notrunc 2>/dev/null
 }
 
 case $behaviour in

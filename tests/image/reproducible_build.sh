@@ -20,16 +20,19 @@ for build in "$first" "$second"; do
         echo "FAIL: configuring in $build failed"
         exit 1
     fi
-    if ! cmake --build "$build" --target KAVRINTOSetup -j "$(nproc)" >"$scratch/build.log" 2>&1; then
+    if ! cmake --build "$build" --target KAVRINTOSetup -j "$(nproc)" \
+        >"$scratch/build.log" 2>&1; then
         tail -n 40 "$scratch/build.log"
         echo "FAIL: building in $build failed"
         exit 1
     fi
 done
 
-if cmp "$first/KAVRINTOSetup.exe" "$second/KAVRINTOSetup.exe"; then
-    echo "reproducible: both builds gave $(wc -c <"$first/KAVRINTOSetup.exe") identical bytes"
+first_image="$first/KAVRINTOSetup.exe"
+second_image="$second/KAVRINTOSetup.exe"
+if cmp "$first_image" "$second_image"; then
+    echo "reproducible: both builds gave $(wc -c <"$first_image") identical bytes"
 else
-    echo "FAIL: the two builds differ ($(cmp -l "$first/KAVRINTOSetup.exe" "$second/KAVRINTOSetup.exe" | wc -l) bytes)"
+    echo "FAIL: the two builds differ ($(cmp -l "$first_image" "$second_image" | wc -l) bytes)"
     exit 1
 fi

@@ -36,7 +36,8 @@ build() {
 }
 
 echo "signed build in $first"
-build "$first" "$scratch/first.log" "$@" $(signing_args) || { tail -n 40 "$scratch/first.log"; fail "the signed build failed"; }
+build "$first" "$scratch/first.log" "$@" $(signing_args) ||
+    { tail -n 40 "$scratch/first.log"; fail "the signed build failed"; }
 signed="$first/KAVRINTOSetup.exe"
 cmp "$first/unsigned/KAVRINTOSetup.exe" "$this_unsigned" ||
     fail "signing changes the unsigned image: it differs from $this_unsigned"
@@ -71,7 +72,10 @@ echo "reproducible: both signed builds gave $(wc -c <"$signed") identical bytes"
 
 start_tsa
 build "$second" "$scratch/stamped.log" "$@" $(signing_args "$tsa_url") ||
-    { tail -n 40 "$scratch/stamped.log"; fail "the build with the time stamp from $tsa_url failed"; }
+    {
+        tail -n 40 "$scratch/stamped.log"
+        fail "the build with the time stamp from $tsa_url failed"
+    }
 verified "$second/KAVRINTOSetup.exe"
 grep -qF "Timestamp Server Signature verification: ok" "$scratch/verify.log" ||
     { cat "$scratch/verify.log"; fail "the installer has no verified time stamp"; }

@@ -132,7 +132,8 @@ stand_ins() {
         real=$(command -v "$program") || continue
         cat >"$scratch/stand-ins/$program" <<EOF
 #!/bin/sh
-{ "$real_tr" '\\0' '\\n' </proc/\$\$/cmdline; echo; "$real_tr" '\\0' '\\n' </proc/\$\$/environ; echo; } >>"$record"
+{ "$real_tr" '\\0' '\\n' </proc/\$\$/cmdline; echo; \
+"$real_tr" '\\0' '\\n' </proc/\$\$/environ; echo; } >>"$record"
 exec "$real" "\$@"
 EOF
         chmod 755 "$scratch/stand-ins/$program"
@@ -147,12 +148,13 @@ offline=$(osslsigncode verify --help 2>&1 | grep -o -e '-ignore-cdp' -e '-ignore
 verified() {
     file=$1
     shift
-    osslsigncode verify -CAfile "$ca/root.pem" -TSA-CAfile "$ca/root.pem" $offline "$@" -in "$file" \
-        >"$scratch/verify.log" 2>&1 ||
+    osslsigncode verify -CAfile "$ca/root.pem" -TSA-CAfile "$ca/root.pem" $offline "$@" \
+        -in "$file" >"$scratch/verify.log" 2>&1 ||
         { cat "$scratch/verify.log"; fail "$file does not verify against the test authority"; }
     grep -q "^Signature verification: ok" "$scratch/verify.log" ||
         { cat "$scratch/verify.log"; fail "no verified signature in $file"; }
-    /usr/bin/python3 "$test_dir/check_image.py" "$file" --unsigned "$linked" >"$scratch/image.log" ||
+    /usr/bin/python3 "$test_dir/check_image.py" "$file" --unsigned "$linked" \
+        >"$scratch/image.log" ||
         { cat "$scratch/image.log"; fail "$file fails the image checks"; }
 }
 

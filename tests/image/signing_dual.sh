@@ -21,7 +21,8 @@ signed="$folder/KAVRINTOSetup.exe"
 verified "$signed"
 log="$scratch/verify.log"
 
-grep -q "^Number of verified signatures: 2" "$log" || { cat "$log"; fail "not two verified signatures"; }
+grep -q "^Number of verified signatures: 2" "$log" ||
+    { cat "$log"; fail "not two verified signatures"; }
 [ "$(grep -c "^Signature verification: ok" "$log")" -eq 2 ] ||
     { cat "$log"; fail "not both signatures verify"; }
 [ "$(grep -c "^Timestamp Server Signature verification: ok" "$log")" -eq 2 ] ||

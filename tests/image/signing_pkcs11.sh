@@ -34,6 +34,7 @@ signed="$first/KAVRINTOSetup.exe"
 verified "$signed"
 shows_the_signer
 echo "verified: $signed"
-cmp "$signed" "$second/KAVRINTOSetup.exe" || fail "two PKCS#11 builds with SOURCE_DATE_EPOCH=$epoch differ"
+cmp "$signed" "$second/KAVRINTOSetup.exe" ||
+    fail "two PKCS#11 builds with SOURCE_DATE_EPOCH=$epoch differ"
 echo "reproducible: both PKCS#11 builds gave $(wc -c <"$signed") identical bytes"
 echo "signing with PKCS#11: all checks passed"

@@ -46,7 +46,8 @@ build_again "nothing changed" no
         -startdate "$(date -u -d "@$((epoch - 60))" +%Y%m%d%H%M%SZ)" -days 1 &&
         openssl pkcs12 -export -inkey signer.key -in renewed.pem -certfile issuers.pem \
             -passout file:password -out "$scratch/kavrinto.p12"
-) >"$scratch/renew.log" 2>&1 || { cat "$scratch/renew.log"; fail "renewing the certificate failed"; }
+) >"$scratch/renew.log" 2>&1 ||
+    { cat "$scratch/renew.log"; fail "renewing the certificate failed"; }
 build_again "renewed key file at the same path" yes
 [ "$same" = changed ] || fail "the renewed certificate is not in the signature"
 
@@ -60,7 +61,8 @@ build_again "SOURCE_DATE_EPOCH" yes
 cat "$ca/intermediate.pem" >>"$scratch/roots.pem"
 build_again "certificate file" yes
 build_again "KAVRINTO_SIGN_URL" yes -DKAVRINTO_SIGN_URL=https://kavrinto.example/
-build_again "KAVRINTO_SIGN_DUAL" yes -DKAVRINTO_SIGN_URL=https://kavrinto.example/ -DKAVRINTO_SIGN_DUAL=ON
+build_again "KAVRINTO_SIGN_DUAL" yes -DKAVRINTO_SIGN_URL=https://kavrinto.example/ \
+    -DKAVRINTO_SIGN_DUAL=ON
 start_tsa
 cp "$ca/root.pem" "$scratch/tsa-roots.pem"
 stamps="-DKAVRINTO_SIGN_TIMESTAMP_URL=$tsa_url
@@ -70,7 +72,8 @@ cat "$ca/intermediate.pem" >>"$scratch/tsa-roots.pem"
 build_again "the time stamps' certificate file" yes $stamps
 build_again "KAVRINTO_SIGN_TIMESTAMP_TIMEOUT" yes $stamps -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=20
 cp "$scratch/kavrinto.password" "$scratch/other.password"
-build_again "KAVRINTO_SIGN_PASSWORD_FILE" yes -DKAVRINTO_SIGN_PASSWORD_FILE="$scratch/other.password"
+build_again "KAVRINTO_SIGN_PASSWORD_FILE" yes \
+    -DKAVRINTO_SIGN_PASSWORD_FILE="$scratch/other.password"
 
 make_token
 settings=$(with_token)

@@ -27,6 +27,9 @@ unknown_tsa=$tsa_url
 start_tsa
 good_tsa=$tsa_url
 limit=2
+# The subjects of the test authority's signer and root, as the messages quote them.
+test_signer='"CN=KAVRINTO Throwaway Test Signer"'
+test_authority='"CN=KAVRINTO Throwaway Test Authority"'
 fingerprint() {
     openssl x509 -in "$1" -outform DER | sha256sum | cut -d' ' -f1
 }
@@ -78,22 +81,25 @@ refused "no code-signing usage" KAVRINTO_SIGN_PKCS12 "is not for code signing: .
 refused "not yet valid" KAVRINTO_SIGN_PKCS12 "is not yet valid now" $(with_pkcs12 future)
 refused "expired" KAVRINTO_SIGN_PKCS12 "has expired now" $(with_pkcs12 expired)
 refused "a certificate authority's certificate" KAVRINTO_SIGN_PKCS12 \
-    "the certificate \"CN=KAVRINTO Throwaway Test Signer\" is a certificate authority's, not a signer's" \
+    "the certificate $test_signer is a certificate authority's, not a signer's" \
     $(with_pkcs12 authority)
 refused "signed with SHA-1" KAVRINTO_SIGN_PKCS12 \
-    "the certificate \"CN=KAVRINTO Throwaway Test Signer\" is signed with SHA-1" \
+    "the certificate $test_signer is signed with SHA-1" \
     $(with_pkcs12 sha1-signed)
+small_key='"CN=KAVRINTO Throwaway Small Key"'
 refused "a 1024-bit RSA key" KAVRINTO_SIGN_PKCS12 \
-    "the certificate \"CN=KAVRINTO Throwaway Small Key\" has an RSA key of 1024 bits; at least 2048 are needed" \
+    "the certificate $small_key has an RSA key of 1024 bits; at least 2048 are needed" \
     $(with_pkcs12 small-key)
-refused "under an authority for servers only" KAVRINTO_SIGN_PKCS12 \
-    "the certificate authority \"CN=KAVRINTO Throwaway Server Intermediate\" above .* limits its certificates to serverAuth, not code signing" \
+expected="the certificate authority \"CN=KAVRINTO Throwaway Server Intermediate\" above .*"
+expected="$expected limits its certificates to serverAuth, not code signing"
+refused "under an authority for servers only" KAVRINTO_SIGN_PKCS12 "$expected" \
     $(with_pkcs12 restricted)
 # Without a time stamp Windows checks the certificate when it verifies, not at the signing time
 # the signature states; a note says when the signature stops verifying.
 good_epoch=$epoch epoch=1700000000
 accepted "valid now, not at SOURCE_DATE_EPOCH" $(with_pkcs12)
-grep -q "^Note: KAVRINTOSetup.exe has no time stamp: it stops verifying when the certificate \"CN=KAVRINTO Throwaway Test Signer\" expires, at " "$log" ||
+note="^Note: KAVRINTOSetup.exe has no time stamp: it stops verifying when the certificate"
+grep -q "$note $test_signer expires, at " "$log" ||
     { cat "$log"; fail "no note of when the signature without a time stamp stops verifying"; }
 epoch=$good_epoch
 # Revocation is not checked, and nothing fetched: a certificate that names a CRL distribution
@@ -103,11 +109,12 @@ accepted "a certificate that names a CRL distribution point" $(with_pkcs12 crl-n
 accepted "a certificate without extended key usage" $(with_pkcs12 no-usage)
 signing_step "$folder" "$scratch/good.log" $(with_pkcs12) ||
     { cat "$scratch/good.log"; fail "the good signed build failed"; }
-refused "intermediate missing" KAVRINTO_SIGN_PKCS12 \
-    "the sha256 signature does not verify: unable to get local issuer certificate; from \"CN=KAVRINTO Throwaway Test Signer\", the issuer of \"CN=KAVRINTO Throwaway Test Signer\" is neither in the signature nor given" \
+expected="the sha256 signature does not verify: unable to get local issuer certificate; from"
+expected="$expected $test_signer, the issuer of $test_signer is neither in the signature nor given"
+refused "intermediate missing" KAVRINTO_SIGN_PKCS12 "$expected" \
     $(with_pkcs12 no-intermediate)
 refused "another signer than the one expected" KAVRINTO_SIGN_PKCS12 \
-    "signer \"CN=KAVRINTO Throwaway Test Signer\" is not the one expected: .* (KAVRINTO_SIGN_SIGNER_SHA256)" \
+    "signer $test_signer is not the one expected: .* (KAVRINTO_SIGN_SIGNER_SHA256)" \
     $(with_pkcs12) -DKAVRINTO_SIGN_SIGNER_SHA256="$(fingerprint "$ca/other-signer.pem")"
 refused "wrong password" KAVRINTO_SIGN_PASSWORD_FILE "does not open the key file" \
     $(with_pkcs12) -DKAVRINTO_SIGN_PASSWORD_FILE="$ca/wrong-password"
@@ -121,8 +128,9 @@ refused "missing key file" KAVRINTO_SIGN_PKCS12 "cannot read the key file" \
     $(with_pkcs12 no-such-key)
 # A token counts wrong PINs and locks: a PIN it refused is not tried again until the password
 # file or the key changes.
-refused "wrong PIN" KAVRINTO_SIGN_PASSWORD_FILE \
-    "the PIN in \"$ca/wrong-pin\" does not open the token .*; it is not tried again until the password file or KAVRINTO_SIGN_KEY changes" \
+expected="the PIN in \"$ca/wrong-pin\" does not open the token .*; it is not tried again until"
+expected="$expected the password file or KAVRINTO_SIGN_KEY changes"
+refused "wrong PIN" KAVRINTO_SIGN_PASSWORD_FILE "$expected" \
     $(with_token) -DKAVRINTO_SIGN_PASSWORD_FILE="$ca/wrong-pin"
 tries=$(grep -c -- "^-pkcs11module$" "$record")
 refused "the same wrong PIN again" KAVRINTO_SIGN_PASSWORD_FILE \
@@ -145,8 +153,8 @@ refused "PKCS#11 chain without the intermediate" KAVRINTO_SIGN_CERTS \
 unwatch_proc
 for uri in "pkcs11:pin-value=$pin;token=kavrinto;object=signer;type=private" \
            "pkcs11:token=kavrinto;object=signer;Pin-Value=$pin;type=private" \
-           "pkcs11:token=kavrinto;object=signer;type=private?pin-value=$pin" \
-           "pkcs11:token=kavrinto;object=signer;type=private?module-name=softhsm2&pin-source=file:$ca/pin"; do
+           "$key_uri?pin-value=$pin" \
+           "$key_uri?module-name=softhsm2&pin-source=file:$ca/pin"; do
     if signing_step "$folder" "$scratch/uri.log" $(with_token) "-DKAVRINTO_SIGN_KEY=$uri"; then
         fail "the key's URI with a PIN was taken: $uri"
     fi
@@ -165,27 +173,33 @@ refused "time-stamping service refuses" KAVRINTO_SIGN_TIMESTAMP_URL \
     $(with_pkcs12) -DKAVRINTO_SIGN_TIMESTAMP_URL=http://127.0.0.1:1/
 refused "time-stamping service never answers" KAVRINTO_SIGN_TIMESTAMP_URL \
     "the last, \"$silent_tsa\", did not answer within $limit s" \
-    $(with_pkcs12) -DKAVRINTO_SIGN_TIMESTAMP_URL="$silent_tsa" -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=$limit
+    $(with_pkcs12) -DKAVRINTO_SIGN_TIMESTAMP_URL="$silent_tsa" \
+    -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=$limit
 # The bound leaves the build's own few seconds beside the limit; without one it hung for minutes.
 [ "$took" -le $((limit + 8)) ] || fail "the silent time-stamping service held the build ${took} s"
 refused "two services, neither answers" KAVRINTO_SIGN_TIMESTAMP_URL \
     "the last, \"http://127.0.0.1:1/\", gave none" \
     $(with_pkcs12) "-DKAVRINTO_SIGN_TIMESTAMP_URL=$silent_tsa;http://127.0.0.1:1/" \
     -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=$limit
-refused "a time stamp of another hash" KAVRINTO_SIGN_TIMESTAMP_URL \
-    "the last, \"$other_hash_tsa\", gave one that does not hold: the time stamp of the sha256 signature does not verify: it is a time stamp of another hash than the signature's" \
+expected="the last, \"$other_hash_tsa\", gave one that does not hold:"
+expected="$expected the time stamp of the sha256 signature does not verify: it is a time stamp"
+expected="$expected of another hash than the signature's"
+refused "a time stamp of another hash" KAVRINTO_SIGN_TIMESTAMP_URL "$expected" \
     $(with_pkcs12) $(with_stamps "$other_hash_tsa")
-refused "a time stamp of an authority nobody named" KAVRINTO_SIGN_TIMESTAMP_URL \
-    "the last, \"$unknown_tsa\", gave one that does not hold: .*its root \"CN=KAVRINTO Throwaway Unknown Authority\" is not one given" \
+expected="the last, \"$unknown_tsa\", gave one that does not hold: .*its root"
+expected="$expected \"CN=KAVRINTO Throwaway Unknown Authority\" is not one given"
+refused "a time stamp of an authority nobody named" KAVRINTO_SIGN_TIMESTAMP_URL "$expected" \
     $(with_pkcs12) $(with_stamps "$other_hash_tsa;$unknown_tsa")
 refused "a good time stamp of a root not given" KAVRINTO_SIGN_TIMESTAMP_URL \
-    "gave one that does not hold: .*its root \"CN=KAVRINTO Throwaway Test Authority\" is not one given" \
+    "gave one that does not hold: .*its root $test_authority is not one given" \
     $(with_pkcs12) -DKAVRINTO_SIGN_TIMESTAMP_URL="$good_tsa"
+expected="gave one that does not hold: the time stamp of the sha1 signature does not verify:"
+expected="$expected it is a time stamp of another hash"
 refused "dual, the SHA-1 signature's time stamp of another hash" KAVRINTO_SIGN_TIMESTAMP_URL \
-    "gave one that does not hold: the time stamp of the sha1 signature does not verify: it is a time stamp of another hash" \
-    $(with_pkcs12) $(with_stamps "$other_hash_tsa") -DKAVRINTO_SIGN_DUAL=ON
-refused "not yet valid at the time stamp's time" KAVRINTO_SIGN_TIMESTAMP_URL \
-    "gave one that does not hold: the certificate \"CN=KAVRINTO Throwaway Test Signer\" is not yet valid at the time stamp's time" \
+    "$expected" $(with_pkcs12) $(with_stamps "$other_hash_tsa") -DKAVRINTO_SIGN_DUAL=ON
+expected="gave one that does not hold: the certificate $test_signer is not yet valid at the"
+expected="$expected time stamp's time"
+refused "not yet valid at the time stamp's time" KAVRINTO_SIGN_TIMESTAMP_URL "$expected" \
     $(with_pkcs12 future) $(with_stamps "$good_tsa")
 refused "the command's own time stamp of another hash" KAVRINTO_SIGN_COMMAND \
     "the time stamp of the sha256 signature does not verify: it is a time stamp of another hash" \
@@ -202,7 +216,8 @@ refused "signing command fails" KAVRINTO_SIGN_COMMAND "failed (exit status 3)" \
 refused "signing command never ends" KAVRINTO_SIGN_COMMAND \
     "the signing command did not finish within $limit s (KAVRINTO_SIGN_COMMAND_TIMEOUT)" \
     "-DKAVRINTO_SIGN_COMMAND=$command hangs" -DKAVRINTO_SIGN_COMMAND_TIMEOUT=$limit
-[ "$took" -le $((limit + 8)) ] || fail "the signing command that never ends held the build ${took} s"
+[ "$took" -le $((limit + 8)) ] ||
+    fail "the signing command that never ends held the build ${took} s"
 refused "signature after 8 zero bytes" KAVRINTO_SIGN_COMMAND \
     "the signed copy's certificate table does not start right after the image" \
     "-DKAVRINTO_SIGN_COMMAND=$command padded" -DKAVRINTO_SIGN_CERTS="$ca/root.pem"
@@ -225,9 +240,11 @@ refused "the command signs with another key" KAVRINTO_SIGN_COMMAND \
 refused "signing command's certificate not for code signing" KAVRINTO_SIGN_COMMAND \
     "is not for code signing" "-DKAVRINTO_SIGN_COMMAND=$command server"
 refused "signing command's SHA-1 signature alone" KAVRINTO_SIGN_COMMAND \
-    "signatures are sha1; wanted: sha256, or sha1 with sha256" "-DKAVRINTO_SIGN_COMMAND=$command sha1"
-refused "signing command's root not given" KAVRINTO_SIGN_COMMAND \
-    "does not verify: self-signed certificate in certificate chain; from \"CN=KAVRINTO Throwaway Test Signer\", its root \"CN=KAVRINTO Throwaway Test Authority\" is not one given or in the system's trust store" \
+    "signatures are sha1; wanted: sha256, or sha1 with sha256" \
+    "-DKAVRINTO_SIGN_COMMAND=$command sha1"
+expected="does not verify: self-signed certificate in certificate chain; from $test_signer,"
+expected="$expected its root $test_authority is not one given or in the system's trust store"
+refused "signing command's root not given" KAVRINTO_SIGN_COMMAND "$expected" \
     "-DKAVRINTO_SIGN_COMMAND=$command good"
 grep -q -- "-pkcs12" "$record" && grep -q -- "-pkcs11module" "$record" ||
     fail "the stand-ins did not see osslsigncode sign with both keys"
