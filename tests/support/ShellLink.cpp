@@ -2,37 +2,11 @@
 
 #include <shlobj.h>
 
+#include "afx/afxcom.h"
+
 namespace harness {
 
 namespace {
-
-// COM for the duration of one call on the test's thread.
-class CComScope
-{
-public:
-    CComScope() : m_hr(::CoInitialize(NULL)) {}
-    ~CComScope()
-    {
-        if (SUCCEEDED(m_hr))
-            ::CoUninitialize();
-    }
-
-private:
-    HRESULT m_hr;
-};
-
-template <class T>
-class CReleaser
-{
-public:
-    CReleaser() : m_p(NULL) {}
-    ~CReleaser()
-    {
-        if (m_p != NULL)
-            m_p->Release();
-    }
-    T* m_p;
-};
 
 bool ToWide(const std::string& text, WCHAR* pszWide, int cchWide)
 {
@@ -48,13 +22,13 @@ CShellLinkView LoadShellLink(const std::string& linkPath, bool bResolve)
     view.nIconIndex = -1;
     view.nShowCommand = -1;
     view.wHotKey = 0xFFFF;
-    CComScope com;
-    CReleaser<IShellLinkA> link;
+    CScopedComInit com;
+    CAutoRelease<IShellLinkA> link;
     view.hrLoad = ::CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                      (void**)&link.m_p);
     if (FAILED(view.hrLoad))
         return view;
-    CReleaser<IPersistFile> file;
+    CAutoRelease<IPersistFile> file;
     view.hrLoad = link.m_p->QueryInterface(IID_IPersistFile, (void**)&file.m_p);
     if (FAILED(view.hrLoad))
         return view;
@@ -96,8 +70,8 @@ HRESULT SaveShellLink(const std::string& linkPath, const std::string& target,
                       const std::string& workingDir, const std::string& description,
                       const std::string& arguments)
 {
-    CComScope com;
-    CReleaser<IShellLinkA> link;
+    CScopedComInit com;
+    CAutoRelease<IShellLinkA> link;
     HRESULT hr = ::CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                     (void**)&link.m_p);
     if (FAILED(hr))
@@ -107,7 +81,7 @@ HRESULT SaveShellLink(const std::string& linkPath, const std::string& target,
     link.m_p->SetDescription(description.c_str());
     link.m_p->SetArguments(arguments.c_str());
     link.m_p->SetIconLocation(target.c_str(), 3);
-    CReleaser<IPersistFile> file;
+    CAutoRelease<IPersistFile> file;
     hr = link.m_p->QueryInterface(IID_IPersistFile, (void**)&file.m_p);
     if (FAILED(hr))
         return hr;
