@@ -4,7 +4,9 @@
 //   AfxDiscardEarlyInput(pPage->m_hWnd);  // the page just came on screen: no clicks, no keys
 //                                         // that choose, for the system's double-click time
 //   AfxMessageBox(m_hWnd, pszText, pszCaption, MB_OK);  // a box under the same rule
-//   AfxWaitOutQuickInput(dwInputTime);    // before a program started for the user takes the
+//   AFX_STEP_INPUT input;                 // first in a handler whose step starts a program:
+//   AfxGetStepInput(&input);              // the input that began it
+//   AfxWaitOutQuickInput(&input);         // before the program started for the user takes the
 //                                         // screen
 //
 // All are for a window that has just taken the place of another under the user's pointer and
@@ -46,10 +48,27 @@ BOOL AfxIsEarlyInput(const MSG* pMsg, BOOL bRemoved);
 // box has closed. Returns MessageBoxA's result.
 int AfxMessageBox(HWND hOwner, LPCSTR pszText, LPCSTR pszCaption, UINT nType);
 
-// Blocks the thread until the double-click time has passed since dwInputTime, the time of the
-// input that began a step (GetMessageTime in its handler), and since each click or key given
-// meanwhile, but no longer than twice the double-click time after dwInputTime; then discards
-// the input given meanwhile. For the moment just before a window that is not this thread's
-// takes the screen (a program started for the user), which the early-input rule cannot guard:
-// the rest of a double-click must not reach it.
-void AfxWaitOutQuickInput(DWORD dwInputTime);
+// The input that began a step: when it came, and the keys that were down already before it.
+struct AFX_STEP_INPUT
+{
+    DWORD dwTime;            // GetMessageTime in the step's handler
+    BYTE abDownBefore[256];  // nonzero for a virtual key that was down before the input
+};
+
+// Fills *pInput in the handler of a step, before anything in it takes messages from the queue:
+// the time of the message the handler runs for, and the keys down in the thread's keyboard state
+// then, but for a key whose press is that message (Enter on a focused button), which counts as
+// pressed for the step.
+void AfxGetStepInput(AFX_STEP_INPUT* pInput);
+
+// Blocks the thread until the double-click time has passed since the input that began the step
+// (pInput->dwTime) and since each click or key given meanwhile, but no longer than twice the
+// double-click time after it; and then for as long as a key (not a mouse button) pressed since
+// that input is still down, however long that is: the program would take the rest of its
+// auto-repeat. Down is what the system's state of the key says (GetAsyncKeyState), or its
+// auto-repeat still coming. A key that was down before the input (pInput->abDownBefore) holds
+// nothing up, unless it is released and pressed again. Discards the input given meanwhile. For
+// the moment just before a window that is not this thread's takes the screen (a program started
+// for the user), which the early-input rule cannot guard: the rest of a double-click or of a
+// held key must not reach it.
+void AfxWaitOutQuickInput(const AFX_STEP_INPUT* pInput);
