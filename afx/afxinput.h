@@ -14,7 +14,8 @@
 // Early input is discarded wherever the thread takes its messages from the queue (the
 // framework's modal loop, the folder browser's, a message box's), through a hook on the
 // thread's message retrieval; messages sent to a window (a BM_CLICK) are not input and pass.
-// Typing into an edit field chooses nothing and is never discarded by the early-input rule.
+// Typing into an edit field chooses nothing and is never discarded by the early-input rule,
+// typing through an input method (IME) included.
 #pragma once
 
 #include <windows.h>
@@ -31,10 +32,13 @@ void AfxDiscardQueuedInput();
 // time after dwFrom is discarded so, however the series goes on. A key that was held down when
 // the window came (its auto-repeat and its release) is discarded until it is released, however
 // long it is held: it was pressed for the window before. Typing into an edit control passes at
-// any time: characters, Space, Backspace, Delete, the arrows, Home, End and Shift; Enter, Esc,
-// Tab and keys with Alt (mnemonics) stay input that can choose. Input given earlier than dwFrom
-// and still waiting is discarded too. Replaces the rule for any window before; hWnd NULL ends
-// it. The rule serves the thread that first asks for it, the program's user-interface thread.
+// any time: characters, Space, Backspace, Delete, the arrows, Home, End and Shift, and what an
+// input method makes of keys (VK_PROCESSKEY, the Hangul and Hanja keys, which are also the Kana
+// and Kanji keys); Enter, Esc, Tab and keys with Alt (mnemonics) stay input that can choose. The
+// input method's own messages (WM_IME_*) are no input here and always pass: the keys and
+// characters it gives back are judged as they come. Input given earlier than dwFrom and still
+// waiting is discarded too. Replaces the rule for any window before; hWnd NULL ends it. The rule
+// serves the thread that first asks for it, the program's user-interface thread.
 void AfxDiscardEarlyInput(HWND hWnd, DWORD dwFrom = ::GetTickCount());
 
 // The rule of AfxDiscardEarlyInput for one message that the thread takes from its queue: TRUE

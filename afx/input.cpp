@@ -217,6 +217,12 @@ BOOL IsTypingKey(UINT nKey)
     case VK_LSHIFT:
     case VK_RSHIFT:
     case VK_CAPITAL:
+    // What an input method (IME) makes of the keys it takes, and its mode keys: with it on,
+    // Hangul or Kana typed into the field arrive so, and only the message loop's
+    // TranslateMessage hands them to it.
+    case VK_PROCESSKEY:
+    case VK_HANGUL:  // also VK_KANA
+    case VK_HANJA:   // also VK_KANJI
         return TRUE;
     }
     return FALSE;
@@ -278,6 +284,7 @@ BOOL AfxIsEarlyInput(const MSG* pMsg, BOOL bRemoved)
 {
     UINT nMessage = pMsg->message;
     HWND hWndGuarded = s_rule.hWndGuarded;
+    // The input method's own messages (WM_IME_*) lie outside both ranges: they pass.
     if (hWndGuarded == NULL || !(IsClickMessage(nMessage) || IsKeyMessage(nMessage)))
         return FALSE;
     if (pMsg->hwnd != hWndGuarded && !::IsChild(hWndGuarded, pMsg->hwnd))
