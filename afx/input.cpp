@@ -361,8 +361,7 @@ int AfxMessageBox(HWND hOwner, LPCSTR pszText, LPCSTR pszCaption, UINT nType)
 
 namespace {
 
-// How often the start looks at the keys again while one is held and the thread's queue gets no
-// key input (the user turned to another program).
+// How often the start looks at the keys again while one is held.
 const DWORD kHeldKeyPollMs = 50;
 
 // A modifier has a key for either side besides its own; a system that does not tell the sides
@@ -430,6 +429,6 @@ void AfxWaitOutQuickInput(const AFX_STEP_INPUT* pInput)
         }
         if (!bHeld)
             return;
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, kHeldKeyPollMs, QS_KEY);
+        ::Sleep(kHeldKeyPollMs);
     }
 }
