@@ -1,12 +1,14 @@
 /* Linker script of the installer's image: GNU ld's default script for i386 PE executables
-   (binutils 2.40), with the small writable sections in one and no compiler version strings.
+   (binutils 2.40), with the small sections of the runtime in the larger ones.
 
    Every section of an image takes whole units of the file alignment (512 bytes, the smallest the
    PE format allows), so each small section costs up to 511 bytes of padding. Here the runtime's
    start-up lists (.CRT) and the thread-local template (.tls) go into .data, and the runtime's
-   unwind tables (.eh_frame) into .rdata; what the loader reads of them it finds through the TLS
-   directory, not by section name. Section alignment stays 4096 and the relocations
-   stay in .reloc.
+   unwind tables (.eh_frame) into .rdata; the loader finds the thread-local template through the
+   TLS directory, not by section name. The import tables keep their own section (the linker
+   points the import directory at the section named .idata), the section alignment stays 4096
+   and the relocations stay in .reloc. The images are always stripped (-s), so the default
+   script's debug sections are left out.
 
    The script it is made from carries this notice:
 
@@ -110,6 +112,8 @@ SECTIONS
     KEEP(*(.eh_frame*))
   }
   __rt_psrelocs_size = __rt_psrelocs_end - __rt_psrelocs_start;
+  /* The installer's start-up code has no relocator for them (afx/runtimerelocator.cpp). */
+  ASSERT(__rt_psrelocs_size == 0, "runtime pseudo-relocations in an image that has none")
   .pdata BLOCK(__section_alignment__) :
   {
     KEEP(*(.pdata*))
