@@ -211,9 +211,22 @@ signed_with_key() {
          "\"$module\" and the certificates \"$certs\" (KAVRINTO_SIGN_CERTS)."
 }
 
-# tool_reason OUTPUT: osslsigncode's own words for what failed, on one line: its first
-# "... failure: ..." line and the reason of the first OpenSSL error under it.
+# tool_reason OUTPUT: osslsigncode's own words for what failed, on one line: a service's HTTP
+# error status or an answer that is no time-stamp reply named as such (2.9 and 2.5 word them
+# differently), else its first "... failure: ..." line and the reason of the first OpenSSL error
+# under it.
 tool_reason() {
+    http=$(printf '%s\n' "$1" | sed -n -e 's/.*HTTP status \([0-9][0-9]*\).*/\1/p' \
+                                     -e 's/.*code=\([0-9][0-9]*\).*/\1/p' | head -n 1)
+    if [ -n "$http" ] && [ "$http" != 200 ]; then
+        echo "it answered with HTTP status $http"
+        return
+    fi
+    case $1 in
+        *"Failed to convert timestamp reply"*)
+            echo "its answer${http:+ (HTTP status $http)} is not a time-stamp reply"
+            return ;;
+    esac
     failure=$(printf '%s\n' "$1" | grep -m 1 'failure: ' || true)
     cause=$(printf '%s\n' "$1" |
             sed -n 's/^[0-9A-F]*:error:[0-9A-F]*:[^:]*:[^:]*:\([^:]*\):.*/\1/p' | head -n 1)
@@ -299,7 +312,13 @@ if [ "$route" = command ]; then
     # The command signs a copy, so that whatever it does the linker's output stays as it is.
     cp "$unsigned" "$work.unsigned"
     limit=$command_timeout
-    tool sh -c "$command"' "$@"' sign-command "$work.unsigned" "$work.signed"
+    if [ -f "$command" ]; then
+        # The program alone, at a path with blanks that a shell's quotes around the whole
+        # setting left unquoted.
+        tool "$command" "$work.unsigned" "$work.signed"
+    else
+        tool sh -c "$command"' "$@"' sign-command "$work.unsigned" "$work.signed"
+    fi
     limit=
     output=$(cat "$work.output")
     if [ $status -ne 0 ] || [ ! -s "$work.signed" ]; then

@@ -38,8 +38,12 @@ identity() {
 # it.
 programs=
 if [ "$route" = command ]; then
-    words=$(/usr/bin/python3 -c 'import shlex, sys; print("\n".join(shlex.split(sys.argv[1])))' \
-            "$command" 2>/dev/null) || words=
+    if [ -f "$command" ]; then
+        words=$command
+    else
+        words=$(/usr/bin/python3 -c 'import shlex, sys; print("\n".join(shlex.split(sys.argv[1])))' \
+                "$command" 2>/dev/null) || words=
+    fi
     first=${words%%"
 "*}
     [ -z "$first" ] || first=$(command -v "$first" 2>/dev/null || printf '%s\n' "$first")
