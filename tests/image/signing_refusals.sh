@@ -4,16 +4,17 @@
 # leaves no half-signed file and puts no secret in its output or on a command line or in the
 # environment of a program it runs. A time-stamping service that accepts and never answers, and
 # a signing command that never ends, end within their time limits. A few cases beside them sign:
-# what Windows accepts is not refused. One table in four shards that run side by side:
+# what Windows accepts is not refused. One table in five shards that run side by side:
 #   certificates  the rules on the signer's certificate and on every certificate of its chain
 #   secrets       passwords, PINs and a PIN in the key's URI; no secret in any process's
 #                 command line or environment while the builds run (/proc is watched)
-#   stamps        time-stamping services and their stamps
+#   services      time-stamping services that give no stamp
+#   stamps        stamps that do not hold, and what no stamp mends
 #   command       what an outside signing command delivers
 #
 # usage: signing_refusals.sh SOURCE_DIR LINKED_IMAGE SHARD
 set -eu
-shard=${3:?usage: signing_refusals.sh SOURCE_DIR LINKED_IMAGE certificates|secrets|stamps|command}
+shard=${3:?usage: signing_refusals.sh SOURCE_DIR LINKED_IMAGE SHARD}
 . "$(dirname "$0")/signing_common.sh"
 
 limit=2
@@ -229,21 +230,13 @@ EOF
     echo "no password or PIN in the build tree after all these builds"
 }
 
-shard_stamps() {
+shard_services() {
     start_tsa --silent
     silent_tsa=$tsa_url
-    start_tsa --other-hash
-    other_hash_tsa=$tsa_url
-    start_tsa --unknown
-    unknown_tsa=$tsa_url
-    start_tsa --no-usage
-    no_usage_tsa=$tsa_url
     start_tsa --error
     error_tsa=$tsa_url
     start_tsa --garbage
     garbage_tsa=$tsa_url
-    start_tsa
-    good_tsa=$tsa_url
     refused "time-stamping service refuses" KAVRINTO_SIGN_TIMESTAMP_URL \
         "the last, \"http://127.0.0.1:1/\", gave none: ." \
         $(with_pkcs12) -DKAVRINTO_SIGN_TIMESTAMP_URL=http://127.0.0.1:1/
@@ -261,6 +254,17 @@ shard_stamps() {
     refused "a service's answer that is no time stamp" KAVRINTO_SIGN_TIMESTAMP_URL \
         "the last, \"$garbage_tsa\", gave none: its answer.* is not a time-stamp reply" \
         $(with_pkcs12) $(with_stamps "$garbage_tsa")
+}
+
+shard_stamps() {
+    start_tsa --other-hash
+    other_hash_tsa=$tsa_url
+    start_tsa --unknown
+    unknown_tsa=$tsa_url
+    start_tsa --no-usage
+    no_usage_tsa=$tsa_url
+    start_tsa
+    good_tsa=$tsa_url
     expected="the last, \"$other_hash_tsa\", gave one that does not hold:"
     expected="$expected the time stamp of the sha256 signature does not verify: it is a time"
     expected="$expected stamp of another hash than the signature's"
@@ -358,7 +362,7 @@ shard_command() {
 }
 
 case $shard in
-    certificates | secrets | stamps | command) ;;
+    certificates | secrets | services | stamps | command) ;;
     *) fail "unknown shard $shard" ;;
 esac
 good_build
