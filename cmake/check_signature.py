@@ -4,28 +4,33 @@ and whoever stamped it. It reads the copy itself, the file that will be delivere
 
 - the copy is the unsigned image but for the header checksum and the certificate table's
   directory entry, with the table right after the image at the 8-byte boundary, holding one
-  Authenticode signature (which may hold nested ones) with the digests asked for;
+  Authenticode signature (which may hold nested ones) with the digests asked for and after it
+  nothing but the zeros to the 8-byte boundary;
 - each signature's Authenticode hash is the copy's own (its checksum, its directory entry and its
   table left out);
 - osslsigncode verify: the hash, the signer's signature, the chain to a root given (ROOTS, else
   the system's trust store) and every time stamp: its imprint, the time-stamping service's
   signature and the chain of its certificate to a root given (TIMESTAMP_ROOTS, else the system's
   trust store); nothing is fetched, and revocation is not checked;
-- this project's rules on the certificates (the README's signing section): the signer's
-  certificate is for code signing (or for every usage: no extended key usage at all), allows
-  digital signatures, is not a certificate authority, has an RSA key of at least 2048 bits, is
-  not signed with SHA-1, is the one expected (SIGNER_SHA256, when given) and is valid at the time
-  stamp's time, or now without one; every certificate authority above it that names extended key
-  usages allows code signing; each time stamp's certificate is for time stamping.
+- OpenSSL's verification at security level 2 of every certificate from the signer to its root:
+  no RSA key under 2048 bits, no MD5 or SHA-1 signature, every authority valid;
+- this project's rules on the certificates (docs/signing.md): the signer's certificate is for
+  code signing (or for every usage: no extended key usage at all), allows digital signatures, is
+  not a certificate authority, is the one expected (SIGNER_SHA256, when given) and is valid at
+  the time stamp's time, or now without one (or with a stamp still to come, --stamp-to-come, or
+  with the lifetime-signing usage); every certificate authority above it that names extended
+  key usages allows code signing; each time stamp is of a hash of its signature's own digest
+  and its certificate is for time stamping.
 
 The first problem found is printed as one line, "SETTING: reason". The exit status is 2 when it is
 about a time stamp (the caller may ask the next service), 1 otherwise. A good copy without a time
-stamp gets one line of note: when it stops verifying.
+stamp (or by a lifetime-signing certificate) gets a line of note: when it stops verifying; a
+signer that is its own root one of warning.
 
 usage: check_signature.py SIGNED UNSIGNED --signer SETTING --certificates SETTING
                           --stamps SETTING --digests sha256|sha1|sha1,sha256|any
                           [--roots PEM_FILE]... [--timestamp-roots PEM_FILE]...
-                          [--signer-sha256 HEX]
+                          [--signer-sha256 HEX] [--stamp-to-come]
 """
 import argparse
 import datetime

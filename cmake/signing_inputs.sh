@@ -41,8 +41,8 @@ if [ "$route" = command ]; then
     if [ -f "$command" ]; then
         words=$command
     else
-        words=$(/usr/bin/python3 -c 'import shlex, sys; print("\n".join(shlex.split(sys.argv[1])))' \
-                "$command" 2>/dev/null) || words=
+        split='import shlex, sys; print("\n".join(shlex.split(sys.argv[1])))'
+        words=$(/usr/bin/python3 -c "$split" "$command" 2>/dev/null) || words=
     fi
     first=${words%%"
 "*}

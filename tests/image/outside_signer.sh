@@ -20,10 +20,12 @@
 #   lifetime-expired  signs with the expired lifetime-signing certificate, time-stamped (--stamp)
 #   hangs     never ends, its process id in AUTHORITY_DIR/hanging-signer.pid
 #
-# With --config FILE (or --config=FILE) first it reads FILE, as a signing service's client reads its configuration;
-# with --stamp URL it has its signature time-stamped by the service at URL itself.
+# With --config FILE (or --config=FILE) first it reads FILE, as a signing service's client
+# reads its configuration; with --stamp URL it has its signature time-stamped by the service at
+# URL itself.
 #
-# usage: outside_signer.sh [--config FILE | --config=FILE] [--stamp URL] AUTHORITY_DIR BEHAVIOUR UNSIGNED SIGNED
+# usage: outside_signer.sh [--config FILE | --config=FILE] [--stamp URL] AUTHORITY_DIR BEHAVIOUR
+#                          UNSIGNED SIGNED
 set -eu
 case $1 in
     --config) cat "$2" >/dev/null; shift 2 ;;

@@ -5,9 +5,9 @@
 # breaks its signature; the signing step in a second folder of a longer name, with the same
 # SOURCE_DATE_EPOCH, gives the same bytes (that the image itself does not depend on the folder
 # is reproducible_build's to show); a local time-stamping service stamps the signature; and the
-# password is nowhere in the build tree. The signed installer is left as SIGNED_IMAGE for its whole run under Wine
-# (signed_whole_run.sh). What the build refuses, the other routes and signing again are tested
-# on the signing step alone (signing_*.sh).
+# password is nowhere in the build tree. The signed installer is left as SIGNED_IMAGE for its
+# whole run under Wine (signed_whole_run.sh). What the build refuses, the other routes and
+# signing again are tested on the signing step alone (signing_*.sh).
 #
 # usage: signed_build.sh SOURCE_DIR UNSIGNED_IMAGE SIGNED_IMAGE [CMAKE_CONFIGURE_ARGS...]
 set -eu

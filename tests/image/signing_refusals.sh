@@ -210,12 +210,12 @@ shard_secrets() {
             fi
             unset IFS
             grep -q "KAVRINTO_SIGN_KEY holds a PIN (pin-value or pin-source)" "$scratch/uri.log" ||
-                { cat "$scratch/uri.log"; fail "$route: the PIN in the key's URI is not named: $uri"; }
+                { cat "$scratch/uri.log"; fail "$route: the PIN in the URI is not named: $uri"; }
             cmp -s "$folder/KAVRINTOSetup.exe" "$scratch/good.exe" ||
                 fail "$route, $uri: the installer changed"
             secrets_absent "$folder" "$scratch/uri.log"
-            grep -rqF -- "pin-source" "$folder" && fail "$route: the key's URI with a PIN is in $folder"
-            grep -rqiF -- "pin%2d" "$folder" && fail "$route: the key's URI with a PIN is in $folder"
+            grep -rqiF -e "pin-source" -e "pin%2d" "$folder" &&
+                fail "$route: the key's URI with a PIN is in $folder"
         done <<EOF
 pkcs11:pin-value=$pin;token=kavrinto;object=signer;type=private
 pkcs11:token=kavrinto;object=signer;Pin-Value=$pin;type=private
@@ -303,7 +303,8 @@ shard_stamps() {
 }
 
 shard_command() {
-    command="sh $test_dir/outside_signer.sh $ca"
+    signer="sh $test_dir/outside_signer.sh"
+    command="$signer $ca"
     start_tsa --other-hash
     other_hash_tsa=$tsa_url
     start_tsa --in-2020
@@ -312,16 +313,16 @@ shard_command() {
     good_tsa=$tsa_url
     refused "the command's own time stamp of another hash" KAVRINTO_SIGN_COMMAND \
         "the time stamp of the sha256 signature does not verify: it is a time stamp of another" \
-        "-DKAVRINTO_SIGN_COMMAND=sh $test_dir/outside_signer.sh --stamp $other_hash_tsa $ca good" \
+        "-DKAVRINTO_SIGN_COMMAND=$signer --stamp $other_hash_tsa $ca good" \
         -DKAVRINTO_SIGN_CERTS="$ca/root.pem" -DKAVRINTO_SIGN_TIMESTAMP_CERTS="$ca/root.pem"
     refused "the command's SHA-1 signature with a SHA-256 time stamp" KAVRINTO_SIGN_COMMAND \
         "the time stamp of the sha1 signature is of a sha256 hash, not of a sha1 one" \
-        "-DKAVRINTO_SIGN_COMMAND=sh $test_dir/outside_signer.sh --stamp $good_tsa $ca dual-sha256-stamps" \
+        "-DKAVRINTO_SIGN_COMMAND=$signer --stamp $good_tsa $ca dual-sha256-stamps" \
         -DKAVRINTO_SIGN_CERTS="$ca/root.pem" -DKAVRINTO_SIGN_TIMESTAMP_CERTS="$ca/root.pem"
     expected="the certificate $test_signer has expired now: .*; it has the lifetime-signing usage"
     refused "an expired lifetime-signing certificate, stamped while it was valid" \
         KAVRINTO_SIGN_COMMAND "$expected" \
-        "-DKAVRINTO_SIGN_COMMAND=sh $test_dir/outside_signer.sh --stamp $tsa_of_2020 $ca lifetime-expired" \
+        "-DKAVRINTO_SIGN_COMMAND=$signer --stamp $tsa_of_2020 $ca lifetime-expired" \
         -DKAVRINTO_SIGN_CERTS="$ca/root.pem" -DKAVRINTO_SIGN_TIMESTAMP_CERTS="$ca/root.pem"
     refused "signing command fails" KAVRINTO_SIGN_COMMAND "failed (exit status 3)" \
         "-DKAVRINTO_SIGN_COMMAND=$command fails"
