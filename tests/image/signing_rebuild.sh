@@ -5,12 +5,13 @@
 # it names (as a word of its own or as --option=FILE), and each setting. Configuring and
 # building again with nothing changed leaves the signed installer alone. Of the password file
 # and the files the command names, the build keeps only identity and times: nothing that would
-# let their content be guessed. In three shards that run side by side, each from a build with
-# the key file: the key file's settings (key_file), the token's (token), the command's (command).
+# let their content be guessed. In shards that run side by side, each from a build with the key
+# file: the key file and what it names (key_file), the other settings (settings), the token's
+# (token), the command's (command) and the other ways to name its files (command_forms).
 #
-# usage: signing_rebuild.sh SOURCE_DIR LINKED_IMAGE key_file|token|command
+# usage: signing_rebuild.sh SOURCE_DIR LINKED_IMAGE SHARD
 set -eu
-shard=${3:?usage: signing_rebuild.sh SOURCE_DIR LINKED_IMAGE key_file|token|command}
+shard=${3:?usage: signing_rebuild.sh SOURCE_DIR LINKED_IMAGE SHARD}
 . "$(dirname "$0")/signing_common.sh"
 
 folder="$scratch/build"
@@ -65,6 +66,9 @@ build_again "SOURCE_DATE_EPOCH" yes
 
 cat "$ca/intermediate.pem" >>"$scratch/roots.pem"
 build_again "certificate file" yes
+}
+
+shard_settings() {
 build_again "KAVRINTO_SIGN_URL" yes -DKAVRINTO_SIGN_URL=https://kavrinto.example/
 build_again "KAVRINTO_SIGN_DUAL" yes -DKAVRINTO_SIGN_URL=https://kavrinto.example/ \
     -DKAVRINTO_SIGN_DUAL=ON
@@ -125,9 +129,18 @@ grep -qF "command's file $scratch/sign.conf: " "$inputs" ||
     { cat "$inputs"; fail "the configuration file the command names is not among its inputs"; }
 for secret in "pw=4321" "$(printf '%s\n' "pw=4321" | sha256sum | cut -d' ' -f1)" \
               "$(printf '%s' "pw=4321" | sha256sum | cut -d' ' -f1)"; do
-    grep -rqF -- "$secret" "$folder" &&
+    if grep -rqF -- "$secret" "$folder"; then
         fail "the build tree holds the configuration file's content or its hash"
+    fi
 done
+}
+
+shard_command_forms() {
+service="$scratch/signing service"
+mkdir -p "$service"
+cp "$test_dir/outside_signer.sh" "$service/sign"
+chmod 755 "$service/sign"
+inputs="$folder/generated/SigningInputs.txt"
 
 # The configuration file as an option's value, and the program alone at a path with blanks,
 # unquoted (a shell's quotes around the whole -D value are the shell's, not the command's).
@@ -159,7 +172,7 @@ unset IFS
 }
 
 case $shard in
-    key_file | token | command) shard_$shard ;;
+    key_file | settings | token | command | command_forms) shard_$shard ;;
     *) fail "unknown shard $shard" ;;
 esac
 echo "signing again when an input changes ($shard): all checks passed"

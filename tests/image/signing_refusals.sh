@@ -4,13 +4,17 @@
 # leaves no half-signed file and puts no secret in its output or on a command line or in the
 # environment of a program it runs. A time-stamping service that accepts and never answers, and
 # a signing command that never ends, end within their time limits. A few cases beside them sign:
-# what Windows accepts is not refused. One table in five shards that run side by side:
+# what Windows accepts is not refused. One table in shards that run side by side:
 #   certificates  the rules on the signer's certificate and on every certificate of its chain
+#   accepted      what signs (with a note or a warning where Windows would differ), and a chain
+#                 that does not reach a root or ends in another signer
 #   secrets       passwords, PINs and a PIN in the key's URI; no secret in any process's
 #                 command line or environment while the builds run (/proc is watched)
 #   services      time-stamping services that give no stamp
-#   stamps        stamps that do not hold, and what no stamp mends
-#   command       what an outside signing command delivers
+#   stamps        stamps that do not hold
+#   mends         what no stamp mends, refused before any service is asked
+#   command       what an outside signing command delivers: its image and certificate table
+#   command_signatures  the signatures and time stamps it delivers
 #
 # usage: signing_refusals.sh SOURCE_DIR LINKED_IMAGE SHARD
 set -eu
@@ -101,6 +105,9 @@ sha1-intermediate|Test Intermediate|is signed with SHA-1, a digest too weak
 small-key|Small Key|has an RSA key of 1024 bits; at least 2048 are needed
 small-intermediate|Small Key Intermediate|has an RSA key of 1024 bits; at least 2048 are needed
 EOF
+}
+
+shard_accepted() {
     # Without a time stamp Windows checks the certificate when it verifies, not at the signing
     # time the signature states; a note says when the signature stops verifying.
     good_epoch=$epoch epoch=1700000000
@@ -285,6 +292,15 @@ shard_stamps() {
     expected="$expected it is a time stamp of another hash"
     refused "dual, the SHA-1 signature's time stamp of another hash" KAVRINTO_SIGN_TIMESTAMP_URL \
         "$expected" $(with_pkcs12) $(with_stamps "$other_hash_tsa") -DKAVRINTO_SIGN_DUAL=ON
+}
+
+shard_mends() {
+    start_tsa --other-hash
+    other_hash_tsa=$tsa_url
+    start_tsa --unknown
+    unknown_tsa=$tsa_url
+    start_tsa
+    good_tsa=$tsa_url
     # What no time stamp can mend is refused before any service is asked.
     asked=$(requests)
     refused "not yet valid, with time stamps" KAVRINTO_SIGN_PKCS12 "is not yet valid now" \
@@ -302,7 +318,7 @@ shard_stamps() {
         { cat "$scratch/verify.log"; fail "the time stamp of the good service is not there"; }
 }
 
-shard_command() {
+shard_command_signatures() {
     signer="sh $test_dir/outside_signer.sh"
     command="$signer $ca"
     start_tsa --other-hash
@@ -324,6 +340,26 @@ shard_command() {
         KAVRINTO_SIGN_COMMAND "$expected" \
         "-DKAVRINTO_SIGN_COMMAND=$signer --stamp $tsa_of_2020 $ca lifetime-expired" \
         -DKAVRINTO_SIGN_CERTS="$ca/root.pem" -DKAVRINTO_SIGN_TIMESTAMP_CERTS="$ca/root.pem"
+    refused "signature value changed" KAVRINTO_SIGN_COMMAND \
+        "the sha256 signature does not verify: signature failure" \
+        "-DKAVRINTO_SIGN_COMMAND=$command forged" -DKAVRINTO_SIGN_CERTS="$ca/root.pem"
+    refused "the command signs with another key" KAVRINTO_SIGN_COMMAND \
+        "signer \"CN=KAVRINTO Throwaway Other Signer\" is not the one expected" \
+        "-DKAVRINTO_SIGN_COMMAND=$command other" -DKAVRINTO_SIGN_CERTS="$ca/root.pem" \
+        -DKAVRINTO_SIGN_SIGNER_SHA256="$(fingerprint "$ca/signer.pem")"
+    refused "signing command's certificate not for code signing" KAVRINTO_SIGN_COMMAND \
+        "is not for code signing" "-DKAVRINTO_SIGN_COMMAND=$command server"
+    refused "signing command's SHA-1 signature alone" KAVRINTO_SIGN_COMMAND \
+        "signatures are sha1; wanted: sha256, or sha1 with sha256" \
+        "-DKAVRINTO_SIGN_COMMAND=$command sha1"
+    expected="does not verify: self-signed certificate in certificate chain; from $test_signer,"
+    expected="$expected its root $test_authority is not one given or in the system's trust store"
+    refused "signing command's root not given" KAVRINTO_SIGN_COMMAND "$expected" \
+        "-DKAVRINTO_SIGN_COMMAND=$command good"
+}
+
+shard_command() {
+    command="sh $test_dir/outside_signer.sh $ca"
     refused "signing command fails" KAVRINTO_SIGN_COMMAND "failed (exit status 3)" \
         "-DKAVRINTO_SIGN_COMMAND=$command fails"
     within_limit "signing command never ends" KAVRINTO_SIGN_COMMAND \
@@ -344,26 +380,11 @@ shard_command() {
     refused "signature of another image" KAVRINTO_SIGN_COMMAND \
         "the sha256 signature's Authenticode hash is not that of the signed copy" \
         "-DKAVRINTO_SIGN_COMMAND=$command foreign"
-    refused "signature value changed" KAVRINTO_SIGN_COMMAND \
-        "the sha256 signature does not verify: signature failure" \
-        "-DKAVRINTO_SIGN_COMMAND=$command forged" -DKAVRINTO_SIGN_CERTS="$ca/root.pem"
-    refused "the command signs with another key" KAVRINTO_SIGN_COMMAND \
-        "signer \"CN=KAVRINTO Throwaway Other Signer\" is not the one expected" \
-        "-DKAVRINTO_SIGN_COMMAND=$command other" -DKAVRINTO_SIGN_CERTS="$ca/root.pem" \
-        -DKAVRINTO_SIGN_SIGNER_SHA256="$(fingerprint "$ca/signer.pem")"
-    refused "signing command's certificate not for code signing" KAVRINTO_SIGN_COMMAND \
-        "is not for code signing" "-DKAVRINTO_SIGN_COMMAND=$command server"
-    refused "signing command's SHA-1 signature alone" KAVRINTO_SIGN_COMMAND \
-        "signatures are sha1; wanted: sha256, or sha1 with sha256" \
-        "-DKAVRINTO_SIGN_COMMAND=$command sha1"
-    expected="does not verify: self-signed certificate in certificate chain; from $test_signer,"
-    expected="$expected its root $test_authority is not one given or in the system's trust store"
-    refused "signing command's root not given" KAVRINTO_SIGN_COMMAND "$expected" \
-        "-DKAVRINTO_SIGN_COMMAND=$command good"
 }
 
 case $shard in
-    certificates | secrets | services | stamps | command) ;;
+    certificates | accepted | secrets | services | stamps | mends | command | command_signatures)
+        ;;
     *) fail "unknown shard $shard" ;;
 esac
 good_build
