@@ -569,6 +569,10 @@ def check(signed_path, unsigned_path, settings, digests, roots, timestamp_roots,
             raise Refused(signer_setting, "the %s signature's Authenticode hash is not that of "
                                           "the signed copy" % signature.digest)
     now = datetime.datetime.now(datetime.timezone.utc)
+    if stamp_to_come:
+        # The stamp asked for next takes the place of any the signature has.
+        for signature in signatures:
+            signature.time_stamps = []
     for signature in signatures:
         if signature.signer is None:
             raise Refused(certificates_setting, "the %s signature does not carry its signer's "
@@ -576,8 +580,7 @@ def check(signed_path, unsigned_path, settings, digests, roots, timestamp_roots,
         problem = signer_problem(signature, roots, signer_sha256)
         # A stamp still to come is made now; a lifetime-signing certificate's signatures end
         # with it, whatever their stamps say.
-        if not problem and (not signature.time_stamps or stamp_to_come or
-                            lifetime_signing(signature.signer)):
+        if not problem and (not signature.time_stamps or lifetime_signing(signature.signer)):
             problem = time_problem(signature.signer, now, "now")
             if problem and lifetime_signing(signature.signer) and signature.time_stamps:
                 problem += "; it has the lifetime-signing usage, so its signatures end with " \
@@ -594,8 +597,7 @@ def check(signed_path, unsigned_path, settings, digests, roots, timestamp_roots,
             if problem:
                 raise Refused(stamps_setting, problem, 2)
     for signature in signatures:
-        stamps = [] if stamp_to_come or lifetime_signing(signature.signer) else \
-            signature.time_stamps
+        stamps = [] if lifetime_signing(signature.signer) else signature.time_stamps
         moment, what = (stamps[0].time, "at the time stamp's time, %s" % when(
             stamps[0].time)) if stamps else (now, "now")
         problem = chain_problem(signature, roots, moment, what)
@@ -603,7 +605,7 @@ def check(signed_path, unsigned_path, settings, digests, roots, timestamp_roots,
             raise Refused(certificates_setting, problem)
     refusal = osslsigncode_problem(signatures, *verified_by_osslsigncode(
         signed_path, roots, timestamp_roots, signer_sha256), roots, timestamp_roots)
-    if refusal:
+    if refusal and not (stamp_to_come and refusal[1]):
         reason, of_a_stamp = refusal
         if of_a_stamp:
             raise Refused(stamps_setting, reason, 2)

@@ -331,6 +331,11 @@ shard_command_signatures() {
         "the time stamp of the sha256 signature does not verify: it is a time stamp of another" \
         "-DKAVRINTO_SIGN_COMMAND=$signer --stamp $other_hash_tsa $ca good" \
         -DKAVRINTO_SIGN_CERTS="$ca/root.pem" -DKAVRINTO_SIGN_TIMESTAMP_CERTS="$ca/root.pem"
+    # The build's own time stamp takes the place of the command's.
+    accepted "the command's time stamp of another hash, replaced by the build's" \
+        "-DKAVRINTO_SIGN_COMMAND=$signer --stamp $other_hash_tsa $ca good" \
+        -DKAVRINTO_SIGN_CERTS="$ca/root.pem" $(with_stamps "$good_tsa")
+    good_build
     refused "the command's SHA-1 signature with a SHA-256 time stamp" KAVRINTO_SIGN_COMMAND \
         "the time stamp of the sha1 signature is of a sha256 hash, not of a sha1 one" \
         "-DKAVRINTO_SIGN_COMMAND=$signer --stamp $good_tsa $ca dual-sha256-stamps" \
