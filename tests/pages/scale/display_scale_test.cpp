@@ -264,7 +264,8 @@ protected:
         }
         pWalk->picturePixels = ClientPixels(hPicture, &pWalk->picture);
 
-        if (!ClickButton(hWelcome, kWelcomeBrowse))
+        // The real mouse on "Browse" where the scaled page shows it.
+        if (!WaitUntilTakesInput(hWelcome) || !RealClicks(Control(hWelcome, kWelcomeBrowse), 1))
             return false;
         HWND hBrowser = WaitForVisibleWindow(m_installer.Id(), kFolderBrowserCaption);
         if (hBrowser == NULL || !WaitUntilResponsive(hBrowser, kWaitMs))
