@@ -82,9 +82,10 @@ void ShowPictureAtPageScale(HWND hPage)
     SIZE at96 = BaseUnitsAt96(hPage, hScreen);
     if (at96.cx > 0 && at96.cy > 0 && (units.right != at96.cx || units.bottom != at96.cy))
     {
-        // The picture grows by the page's factors. Its control follows: a system that sizes the
-        // control to its bitmap (Wine) does so again, and one that keeps the control's template
-        // size (SS_REALSIZEIMAGE on Windows) has it grow with the page's dialog units already.
+        // The picture grows by the page's factors, and its control with it either way: a static
+        // control that sizes itself to its bitmap (SS_BITMAP's rule, which Wine keeps) does so
+        // again; one that keeps its template size (what SS_REALSIZEIMAGE asks for) grows with
+        // the page's dialog units already.
         SIZE size = {bitmap.bmWidth, bitmap.bmHeight};
         HBITMAP hScaled =
             ScaledCopy(hScreen, hBitmap, size, ::MulDiv(size.cx, units.right, at96.cx),

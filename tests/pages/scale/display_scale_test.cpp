@@ -4,7 +4,9 @@
 // the rejection of a code and the folder browser. Every control lies inside its page, no two
 // controls overlap that do not at 96 DPI, each static text fits its control in the page's font,
 // the welcome picture keeps its 96-DPI share of the page within 4 %, and the browser opens at
-// (700, 500) scaled by DPI / 96, moved just enough to lie on the screen.
+// (700, 500) scaled by DPI / 96, moved just enough to lie on the screen; at 96 DPI the picture's
+// pixels are those of the bitmap unchanged. A second table shows in Wine's relay trace the filter
+// the picture is scaled with on Windows NT and on Windows 98, and that at 96 DPI it is not.
 // Sizes are read as window rectangles: a GDI handle of another process is no use under Wine.
 #include <map>
 #include <ostream>
@@ -450,3 +452,85 @@ TEST_P(DisplayScaleTest, PagesAndBoxesKeepTheirLayout)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, DisplayScaleTest, ::testing::ValuesIn(kScaleRows), CaseName());
+
+// The filter the welcome picture is scaled with, as Wine's relay trace of the installer's calls
+// shows it: none at 96 DPI, where the picture is not touched; HALFTONE on Windows NT and
+// COLORONCOLOR on a prefix set to Windows 98 (HKCU\Software\Wine "Version" "win98"), which has no
+// HALFTONE.
+struct CFilterRow
+{
+    const char* pszName;
+    DWORD dwDpi;
+    const char* pszWindowsVersion;  // NULL: the prefix's own (an NT)
+    int nStretchMode;               // 0: no scaling at all
+};
+
+const CFilterRow kFilterRows[] = {
+    {"NoneAt96Dpi", 96, NULL, 0},
+    {"HalftoneOnWindowsNt", 144, NULL, HALFTONE},
+    {"ColorOnColorOnWindows98", 144, "win98", COLORONCOLOR},
+};
+
+class PictureFilterTest : public ChainTest, public ::testing::WithParamInterface<CFilterRow>
+{
+protected:
+    virtual void TearDown()
+    {
+        ChainTest::TearDown();
+        EXPECT_TRUE(SetPrefixDpi(96));
+    }
+
+    CRegistryValueSnapshot m_version{HKEY_CURRENT_USER, "Software\\Wine", "Version"};
+    CRegistryValueSnapshot m_relayInclude{HKEY_CURRENT_USER, "Software\\Wine\\Debug",
+                                          "RelayInclude"};
+};
+
+// The arguments of each traced call of function after byte nFrom, as the trace writes them.
+std::vector<std::string> TracedArguments(const std::string& trace, size_t nFrom,
+                                         const std::string& function)
+{
+    std::vector<std::string> calls;
+    for (const std::string& rest : TracedLinesAfter(trace, nFrom, "Call gdi32." + function + "("))
+        calls.push_back(rest.substr(0, rest.find(')')));
+    return calls;
+}
+
+TEST_P(PictureFilterTest, PictureIsScaledWithTheSystemsFilter)
+{
+    const CFilterRow& row = GetParam();
+    const std::string tracePath = WineTracePath();
+    ASSERT_FALSE(tracePath.empty()) << "KAVRINTO_WINE_TRACE names no trace file";
+    const long long nFrom = FileSize(tracePath);
+    ASSERT_GE(nFrom, 0) << "no trace file " << tracePath;
+    ASSERT_TRUE(SetPrefixDpi(row.dwDpi));
+    if (row.pszWindowsVersion != NULL)
+        ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, "Software\\Wine", "Version", REG_SZ,
+                                  StoredText(row.pszWindowsVersion)));
+    ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, "Software\\Wine\\Debug", "RelayInclude", REG_SZ,
+                              StoredText("gdi32.SetStretchBltMode;gdi32.StretchBlt")));
+    std::vector<std::string> environment = StandInEnvironment("auto");
+    environment.push_back("WINEDEBUG=+relay");
+    HWND hWelcome = StartAtWelcome(environment);
+    ASSERT_TRUE(hWelcome != NULL);
+    ASSERT_TRUE(ClickButton(hWelcome, kWelcomeExit));
+    DWORD dwExitCode = 1;
+    ASSERT_TRUE(m_installer.WaitForExit(kExitWaitMs, &dwExitCode));
+
+    std::string trace;
+    ASSERT_TRUE(ReadFileBytes(tracePath, &trace));
+    std::vector<std::string> modes = TracedArguments(trace, (size_t)nFrom, "SetStretchBltMode");
+    std::vector<std::string> stretches = TracedArguments(trace, (size_t)nFrom, "StretchBlt");
+    if (row.nStretchMode == 0)
+    {
+        EXPECT_TRUE(modes.empty()) << "SetStretchBltMode(" << modes[0] << ") at 96 DPI";
+        EXPECT_TRUE(stretches.empty()) << "StretchBlt(" << stretches[0] << ") at 96 DPI";
+        return;
+    }
+    ASSERT_EQ(modes.size(), 1u) << "the stretch mode is not set once";
+    char szMode[16];
+    wsprintfA(szMode, ",%08x", row.nStretchMode);
+    EXPECT_NE(modes[0].find(szMode), std::string::npos) << "SetStretchBltMode(" << modes[0] << ")";
+    EXPECT_EQ(stretches.size(), 1u) << "the picture is not drawn once, scaled";
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, PictureFilterTest, ::testing::ValuesIn(kFilterRows), CaseName());
