@@ -8,6 +8,7 @@
 // pixels are those of the bitmap unchanged. A second table shows in Wine's relay trace the filter
 // the picture is scaled with on Windows NT and on Windows 98, and that at 96 DPI it is not.
 // Sizes are read as window rectangles: a GDI handle of another process is no use under Wine.
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -55,14 +56,8 @@ struct CWalk
 
 bool SetPrefixDpi(DWORD dwDpi)
 {
-    HKEY hKey;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, NULL, 0, KEY_SET_VALUE, NULL, &hKey,
-                          NULL) != ERROR_SUCCESS)
-        return false;
-    bool bSet = ::RegSetValueExA(hKey, kLogPixels, 0, REG_DWORD, (const BYTE*)&dwDpi,
-                                 sizeof(dwDpi)) == ERROR_SUCCESS;
-    ::RegCloseKey(hKey);
-    return bSet;
+    return WriteRegValue(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, REG_DWORD,
+                         std::string((const char*)&dwDpi, sizeof(dwDpi)));
 }
 
 CLayout LayoutOf(HWND hWindow)
@@ -93,59 +88,10 @@ CLayout LayoutOf(HWND hWindow)
     return layout;
 }
 
-// The screen's pixels inside hWnd's client area: top-down rows of blue, green and red bytes.
-std::string ClientPixels(HWND hWnd, SIZE* pSize)
+// The pixels that draw puts into a 24-bit bitmap of the given size, selected into a memory
+// device context: top-down rows of blue, green and red bytes; empty when draw fails.
+std::string DrawnPixels(const SIZE& size, const std::function<BOOL(HDC)>& draw)
 {
-    RECT client;
-    ::GetClientRect(hWnd, &client);
-    POINT origin = {0, 0};
-    ::ClientToScreen(hWnd, &origin);
-    *pSize = {client.right, client.bottom};
-    HDC hScreen = ::GetDC(NULL);
-    HDC hMemory = ::CreateCompatibleDC(hScreen);
-    BITMAPINFO info;
-    ZeroMemory(&info, sizeof(info));
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = client.right;
-    info.bmiHeader.biHeight = -client.bottom;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* pBits = NULL;
-    HBITMAP hBitmap = ::CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &pBits, NULL, 0);
-    std::string pixels;
-    if (hBitmap != NULL)
-    {
-        HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
-        if (::BitBlt(hMemory, 0, 0, client.right, client.bottom, hScreen, origin.x, origin.y,
-                     SRCCOPY))
-        {
-            ::GdiFlush();
-            size_t cbRow = ((size_t)client.right * 3 + 3) & ~(size_t)3;
-            for (LONG y = 0; y < client.bottom; ++y)
-                pixels.append((const char*)pBits + y * cbRow, (size_t)client.right * 3);
-        }
-        ::SelectObject(hMemory, hOld);
-        ::DeleteObject(hBitmap);
-    }
-    ::DeleteDC(hMemory);
-    ::ReleaseDC(NULL, hScreen);
-    return pixels;
-}
-
-// The welcome picture as the build drew it, unchanged, drawn into a control's client area of
-// the given size as the static control draws its bitmap, as top-down rows of blue, green and red;
-// empty when it cannot be drawn.
-std::string UnchangedPicturePixels(const SIZE& size)
-{
-    std::string path = UnixPathToWindows(GetEnv("KAVRINTO_BUILD_DIR") + "/art/welcome.bmp");
-    HBITMAP hPicture =
-        (HBITMAP)::LoadImageA(NULL, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
-    BITMAP picture;
-    if (hPicture == NULL || !::GetObjectA(hPicture, sizeof(picture), &picture))
-        return std::string();
-    HDC hScreen = ::GetDC(NULL);
-    HDC hFrom = ::CreateCompatibleDC(hScreen);
-    HDC hTo = ::CreateCompatibleDC(hScreen);
     BITMAPINFO info;
     ZeroMemory(&info, sizeof(info));
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -154,25 +100,61 @@ std::string UnchangedPicturePixels(const SIZE& size)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     void* pBits = NULL;
-    HBITMAP hDrawn = ::CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HBITMAP hBitmap = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HDC hdc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ hOld = ::SelectObject(hdc, hBitmap);
     std::string pixels;
-    HGDIOBJ hOldFrom = ::SelectObject(hFrom, hPicture);
-    HGDIOBJ hOldTo = ::SelectObject(hTo, hDrawn);
-    if (hDrawn != NULL && ::StretchBlt(hTo, 0, 0, size.cx, size.cy, hFrom, 0, 0, picture.bmWidth,
-                                       picture.bmHeight, SRCCOPY))
+    if (hBitmap != NULL && draw(hdc))
     {
         ::GdiFlush();
         size_t cbRow = ((size_t)size.cx * 3 + 3) & ~(size_t)3;
         for (LONG y = 0; y < size.cy; ++y)
             pixels.append((const char*)pBits + y * cbRow, (size_t)size.cx * 3);
     }
-    ::SelectObject(hFrom, hOldFrom);
-    ::SelectObject(hTo, hOldTo);
-    ::DeleteObject(hDrawn);
+    ::SelectObject(hdc, hOld);
+    ::DeleteDC(hdc);
+    ::DeleteObject(hBitmap);
+    return pixels;
+}
+
+// The screen's pixels inside hWnd's client area, whose size goes to *pSize.
+std::string ClientPixels(HWND hWnd, SIZE* pSize)
+{
+    RECT client;
+    ::GetClientRect(hWnd, &client);
+    POINT origin = {0, 0};
+    ::ClientToScreen(hWnd, &origin);
+    *pSize = {client.right, client.bottom};
+    return DrawnPixels(*pSize, [&](HDC hdc) {
+        HDC hScreen = ::GetDC(NULL);
+        BOOL bDrawn =
+            ::BitBlt(hdc, 0, 0, client.right, client.bottom, hScreen, origin.x, origin.y, SRCCOPY);
+        ::ReleaseDC(NULL, hScreen);
+        return bDrawn;
+    });
+}
+
+// The welcome picture as the build drew it, unchanged, drawn into a control's client area of
+// the given size as the static control draws its bitmap (stretched to it, in the device
+// context's own stretch mode).
+std::string UnchangedPicturePixels(const SIZE& size)
+{
+    std::string path = UnixPathToWindows(GetEnv("KAVRINTO_BUILD_DIR") + "/art/welcome.bmp");
+    HBITMAP hPicture =
+        (HBITMAP)::LoadImageA(NULL, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+    BITMAP picture;
+    if (hPicture == NULL || !::GetObjectA(hPicture, sizeof(picture), &picture))
+        return std::string();
+    std::string pixels = DrawnPixels(size, [&](HDC hdc) {
+        HDC hFrom = ::CreateCompatibleDC(NULL);
+        HGDIOBJ hOld = ::SelectObject(hFrom, hPicture);
+        BOOL bDrawn = ::StretchBlt(hdc, 0, 0, size.cx, size.cy, hFrom, 0, 0, picture.bmWidth,
+                                   picture.bmHeight, SRCCOPY);
+        ::SelectObject(hFrom, hOld);
+        ::DeleteDC(hFrom);
+        return bDrawn;
+    });
     ::DeleteObject(hPicture);
-    ::DeleteDC(hFrom);
-    ::DeleteDC(hTo);
-    ::ReleaseDC(NULL, hScreen);
     return pixels;
 }
 
@@ -235,11 +217,8 @@ const CScaleRow kScaleRows[] = {
 class DisplayScaleTest : public ChainTest, public ::testing::WithParamInterface<CScaleRow>
 {
 protected:
-    virtual void TearDown()
-    {
-        ChainTest::TearDown();
-        EXPECT_TRUE(SetPrefixDpi(96));
-    }
+    // The prefix's display scale as it was, put back after the test.
+    CRegistryValueSnapshot m_logPixels{HKEY_CURRENT_USER, kDesktopKey, kLogPixels};
 
     // Both routes at one DPI: the developer route with the refusal, the browser and the
     // rejection on the way, then the service-centre route.
@@ -474,11 +453,8 @@ const CFilterRow kFilterRows[] = {
 class PictureFilterTest : public ChainTest, public ::testing::WithParamInterface<CFilterRow>
 {
 protected:
-    virtual void TearDown()
-    {
-        ChainTest::TearDown();
-        EXPECT_TRUE(SetPrefixDpi(96));
-    }
+    // The prefix's display scale as it was, put back after the test.
+    CRegistryValueSnapshot m_logPixels{HKEY_CURRENT_USER, kDesktopKey, kLogPixels};
 
     CRegistryValueSnapshot m_version{HKEY_CURRENT_USER, "Software\\Wine", "Version"};
     CRegistryValueSnapshot m_relayInclude{HKEY_CURRENT_USER, "Software\\Wine\\Debug",
