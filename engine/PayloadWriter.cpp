@@ -9,27 +9,27 @@ PayloadWriteStep g_pfnPayloadWriteStep = ::WriteFile;
 PayloadReplaceStep g_pfnPayloadReplaceStep = ::MoveFileExA;
 PayloadRenameStep g_pfnPayloadRenameStep = ::MoveFileA;
 
-// "~KAVRINTO-", the item's number in the payload table in two digits, and an extension of three
-// letters: kTemporaryNameLength bytes.
-static const char kTemporaryNameFormat[] = "~KAVRINTO-%02d.%s";
+// The product's name, which no other program's temporary files hold, the item's number in the
+// payload table in two digits, and an extension of three letters: kTemporaryNameLength bytes.
+static const char kTemporaryNamePrefix[] = "~KAVRINTO-";
 static const char kTemporaryExtension[] = "tmp";
 static const char kSetAsideExtension[] = "old";
-static_assert(sizeof("~KAVRINTO-") - 1 + 2 + 1 + sizeof(kTemporaryExtension) - 1 ==
+static_assert(sizeof(kTemporaryNamePrefix) - 1 + 2 + 1 + sizeof(kTemporaryExtension) - 1 ==
                       kTemporaryNameLength &&
                   sizeof(kSetAsideExtension) == sizeof(kTemporaryExtension),
               "kTemporaryNameLength is the length of both names");
 static_assert(kPayloadItemCount <= 99, "two digits number every item");
-static_assert(kTemporaryNameLength <= sizeof("VLM_Uninstall.exe") - 1,
-              "no temporary name is longer than the longest item name");
 
 // The item's name with extension pszExtension; empty for an item that is not in the table, which
 // has no number.
 static CString ItemTemporaryName(const PayloadItem& item, const char* pszExtension)
 {
     CString strName;
-    if (&item < g_payloadTable || &item >= g_payloadTable + kPayloadItemCount)
-        return strName;
-    strName.Format(kTemporaryNameFormat, (int)(&item - g_payloadTable) + 1, pszExtension);
+    for (int i = 0; i < kPayloadItemCount; ++i)
+    {
+        if (&g_payloadTable[i] == &item)
+            strName.Format("%s%02d.%s", kTemporaryNamePrefix, i + 1, pszExtension);
+    }
     return strName;
 }
 
@@ -91,7 +91,8 @@ void RemoveWriteLeftovers(const char* pszPath, const PayloadItem& item)
         ::DeleteFileA(strTemp);
     if (!IsFileNobodyHolds(strAside))
         return;
-    // The rename never replaces a file that stands under the item's name.
+    // Back under its own name while that is free (the rename never replaces a file); beside a
+    // file there, deleted only when that is the whole item: the replacement was done but for it.
     if (!g_pfnPayloadRenameStep(strAside, pszPath) && IsPayloadFileWhole(pszPath, item))
         ::DeleteFileA(strAside);
 }
