@@ -51,8 +51,9 @@ BOOL PayloadPathFits(const char* pszPath);
 // What an earlier write of item to pszPath left there when its run was ended in the middle of it,
 // under the item's two names beside pszPath and nowhere else: the temporary file is deleted; the
 // earlier file that stepped aside goes back under its own name while nothing stands there, or is
-// deleted once the item stands whole under its name (only that deletion was left to do). A file
-// that another process holds open stays as it is, and so does every file of any other name.
+// deleted once the item stands whole under its name (only that deletion was left to do); beside
+// any other file it stays. A file that another process holds open stays as it is, and so does
+// every file of any other name.
 void RemoveWriteLeftovers(const char* pszPath, const PayloadItem& item);
 
 // Puts the file pszNew in the place of pszPath, which may exist: in one step (MoveFileExA), or,
