@@ -16,8 +16,6 @@ DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,
                                          const DriverSetupWatch* pWatch)
 {
     DriverPackageResult result = {0, FALSE, 0};
-    // What a run ended in the middle of a write left there goes first.
-    RemoveStaleTemporaryFilesBeside(PayloadPathIn(pszDriverFolder, g_payloadTable[0]));
     for (int i = 0; i < kDriverPackageItemCount; ++i)
     {
         const PayloadItem& item = g_payloadTable[i];

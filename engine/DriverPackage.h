@@ -24,9 +24,9 @@ struct DriverSetupWatch
     void* pContext;
 };
 
-// Writes the driver package into pszDriverFolder in table order, Setup.exe last, once the
-// temporary files that an earlier run ended in the middle of a write left there are gone. An
-// item that was not written stays whole when the file already there is byte for byte that item
+// Writes the driver package into pszDriverFolder in table order, Setup.exe last, each item once
+// what an earlier run ended in the middle of its write left under its own temporary names there
+// is gone (WritePayloadToPath). An item that was not written stays whole when the file already there is byte for byte that item
 // (a read-only or running file of an earlier run, or one another program holds open). Runs
 // Setup.exe only when all 21 items are whole, telling pWatch (when not NULL) of its start.
 DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,

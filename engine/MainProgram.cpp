@@ -28,8 +28,6 @@ MainProgramResult InstallMainProgram(const char* pszInstallFolder)
     CString strProgram = PayloadPathIn(pszInstallFolder, item);
     if (!FitsMaxPath(strProgram))
         return result;
-
-    RemoveStaleTemporaryFilesBeside(strProgram);
     result.bProgramWhole =
         WritePayloadToPath(strProgram, item) || IsPayloadFileWhole(strProgram, item);
     // A shortcut to a missing, cut or different program would only look like an installation.

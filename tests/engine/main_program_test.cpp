@@ -253,25 +253,26 @@ TEST_F(MainProgramTest, ProgramInUseStaysAsItWasShortcutOnlyToTheWholeProgram)
     }
 }
 
-// The program path is the folder, "\KAVRINTO.exe" (13 characters) and the terminator: a folder of
-// 246 characters fits MAX_PATH, one of 247 is refused, with nothing written anywhere and no
-// shortcut, and never replaced by the default folder.
+// The program is written into its temporary file beside it first, the folder, "\~KAVRINTO-22.tmp"
+// (17 characters) and the terminator: a folder of 242 characters fits MAX_PATH, one of 243 is
+// refused (its program path, 13 characters more than the folder, would fit), with nothing
+// written anywhere and no shortcut, and never replaced by the default folder.
 TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
 {
     const std::string prefix = m_root + "\\";
-    const std::string folder246 = prefix + std::string(246 - prefix.size(), 'L');
-    const std::string folder247 = prefix + std::string(247 - prefix.size(), 'M');
+    const std::string folder242 = prefix + std::string(242 - prefix.size(), 'L');
+    const std::string folder243 = prefix + std::string(243 - prefix.size(), 'M');
     const std::string folder259 = prefix + std::string(259 - prefix.size(), 'N');
-    ASSERT_EQ(246u, folder246.size());
-    ASSERT_TRUE(MakeFolders(folder246));
-    ASSERT_TRUE(MakeFolders(folder247));
+    ASSERT_EQ(242u, folder242.size());
+    ASSERT_TRUE(MakeFolders(folder242));
+    ASSERT_TRUE(MakeFolders(folder243));
     ASSERT_TRUE(CreateDirectoryA("C:\\KAVRINTO", NULL));
 
-    InstallMainProgram(folder246.c_str());
-    ExpectMainProgramAt(folder246 + "\\KAVRINTO.exe");
-    ExpectShortcut(folder246 + "\\KAVRINTO.exe", folder246);
+    InstallMainProgram(folder242.c_str());
+    ExpectMainProgramAt(folder242 + "\\KAVRINTO.exe");
+    ExpectShortcut(folder242 + "\\KAVRINTO.exe", folder242);
     ASSERT_TRUE(RemovePath(ShortcutPath()));
-    ASSERT_TRUE(RemovePath(folder246 + "\\KAVRINTO.exe"));
+    ASSERT_TRUE(RemovePath(folder242 + "\\KAVRINTO.exe"));
 
     // "FilePath" is not read: a stored folder that would fit never stands in for a long one.
     struct RefusedCase
@@ -281,9 +282,9 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
         std::string argument;
     };
     const RefusedCase cases[] = {
-        {"install folder of 247 characters", folder246, folder247},
-        {"install folder of 259 characters", folder246, folder259},
-        {"install folder of 300 characters", folder246, std::string(300, 'A')},
+        {"install folder of 243 characters", folder242, folder243},
+        {"install folder of 259 characters", folder242, folder259},
+        {"install folder of 300 characters", folder242, std::string(300, 'A')},
         {"install folder of 260 characters, nothing stored", "", "C:\\" + std::string(257, 'B')},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
@@ -304,24 +305,25 @@ TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
         EXPECT_FALSE(result.bShortcutSaved);
 
         WIN32_FIND_DATAA found;
-        HANDLE hFind = FindFirstFileA((folder247 + "\\*").c_str(), &found);
+        HANDLE hFind = FindFirstFileA((folder243 + "\\*").c_str(), &found);
         ASSERT_NE(INVALID_HANDLE_VALUE, hFind);
         int nEntries = 0;
         do
             ++nEntries;
         while (FindNextFileA(hFind, &found));
         FindClose(hFind);
-        EXPECT_EQ(nEntries, 2) << "only . and .. in the 247-character folder";
+        EXPECT_EQ(nEntries, 2) << "only . and .. in the 243-character folder";
         EXPECT_FALSE(IsFile(m_root + "\\KAVRINTO.exe"));
-        EXPECT_FALSE(IsFile(folder246 + "\\KAVRINTO.exe"));
+        EXPECT_FALSE(IsFile(folder242 + "\\KAVRINTO.exe"));
         EXPECT_FALSE(IsFile("C:\\KAVRINTO\\KAVRINTO.exe"));
         EXPECT_FALSE(IsFile(ShortcutPath()));
     }
 }
 
-// Length limits count bytes of code page 949, two for each Korean character: a program path of
-// 258 or 259 bytes is written with its shortcut, one of 260 or 261 bytes is refused, with nothing
-// written and no shortcut; a Korean desktop folder whose shortcut path is that long likewise.
+// Length limits count bytes of code page 949, two for each Korean character: a program whose
+// temporary path beside it, the longer of the two, is 258 or 259 bytes is written with its
+// shortcut, one of 260 or 261 bytes is refused, with nothing written and no shortcut; a Korean
+// desktop folder whose shortcut path is that long likewise.
 TEST_F(MainProgramTest, KoreanPathsCountInBytes)
 {
     ASSERT_TRUE(CreateDirectoryA("C:\\KAVRINTO", NULL));
@@ -334,10 +336,10 @@ TEST_F(MainProgramTest, KoreanPathsCountInBytes)
         SCOPED_TRACE(std::to_string(nBytes) + " bytes");
         const bool bFits = nBytes < MAX_PATH;
 
-        // The program path: "FilePath" and "\KAVRINTO.exe" (13 bytes).
-        const std::string folder = KoreanPathOfBytes(m_root + "\\", nBytes - 13);
+        // The program's temporary path: "FilePath" and "\~KAVRINTO-22.tmp" (17 bytes).
+        const std::string folder = KoreanPathOfBytes(m_root + "\\", nBytes - 17);
         const std::string program = folder + "\\KAVRINTO.exe";
-        ASSERT_EQ(nBytes, program.size());
+        ASSERT_EQ(nBytes, folder.size() + 17);
         ASSERT_TRUE(MakeFolders(folder));
         SetFilePath(folder);
         InstallMainProgram(folder.c_str());
