@@ -5,12 +5,12 @@
 
 #include "AccessCode.h"
 #include "engine/MainProgram.h"
-#include "engine/SetupRun.h"
 #include "engine/Settings.h"
 #include "pages/DeveloperDonePage.h"
 #include "pages/InstallReport.h"
 #include "pages/PageHandoff.h"
 #include "pages/ServiceDonePage.h"
+#include "pages/SetupRun.h"
 #include "res/resource.h"
 
 static const char kCodeRejected[] = "Passwd is not correct.. Retry to enter the passwd";

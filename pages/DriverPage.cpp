@@ -4,9 +4,9 @@
 
 #include "engine/DriverPackage.h"
 #include "engine/InstallPaths.h"
-#include "engine/SetupRun.h"
 #include "pages/AccessPage.h"
 #include "pages/PageHandoff.h"
+#include "pages/SetupRun.h"
 #include "payload/PayloadTable.h"
 #include "res/resource.h"
 

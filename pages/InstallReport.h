@@ -4,7 +4,7 @@
 #pragma once
 
 #include "afx/afx.h"
-#include "engine/SetupRun.h"
+#include "pages/SetupRun.h"
 
 // Missing driver files named one a line, up to this many; more are named up to one line fewer,
 // and a last line counts the others.

@@ -4,11 +4,11 @@
 #include <string.h>
 
 #include "engine/InstallPaths.h"
-#include "engine/SetupRun.h"
 #include "engine/Settings.h"
 #include "pages/BrowseForFolder.h"
 #include "pages/DriverPage.h"
 #include "pages/PageHandoff.h"
+#include "pages/SetupRun.h"
 #include "res/resource.h"
 
 // "설치 폴더를 만들 수 없습니다.\r\n다른 폴더를 선택해 주십시오.\r\n\r\n" (the install folder
