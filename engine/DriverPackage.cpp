@@ -3,6 +3,7 @@
 #include <string.h>
 #include <tlhelp32.h>
 
+#include "afx/afxfront.h"
 #include "afx/afxstr.h"
 #include "engine/PathLimits.h"
 #include "engine/PayloadWriter.h"
@@ -113,36 +114,6 @@ static HANDLE OpenProcessRunning(const char* pszProgram, DWORD* pdwProcessId)
     return NULL;
 }
 
-struct CProcessWindow
-{
-    DWORD dwProcessId;
-    HWND hFirst;
-};
-
-static BOOL CALLBACK FindProcessWindow(HWND hWnd, LPARAM lParam)
-{
-    CProcessWindow* pFound = reinterpret_cast<CProcessWindow*>(lParam);
-    DWORD dwProcessId = 0;
-    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
-    if (dwProcessId != pFound->dwProcessId || !::IsWindowVisible(hWnd))
-        return TRUE;
-    pFound->hFirst = hWnd;  // the topmost in z-order: the one the user saw last
-    return FALSE;
-}
-
-// Brings the topmost visible top-level window of the process dwProcessId to the front, restored
-// when it was minimised.
-static void BringProcessWindowToFront(DWORD dwProcessId)
-{
-    CProcessWindow found = {dwProcessId, NULL};
-    ::EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&found));
-    if (found.hFirst == NULL)
-        return;
-    if (::IsIconic(found.hFirst))
-        ::ShowWindowAsync(found.hFirst, SW_RESTORE);
-    ::SetForegroundWindow(found.hFirst);
-}
-
 // Waits, as for the one it starts, for a driver setup program that already runs from strSetup,
 // once it is in front; pWatch is told of it as of a start. FALSE when none runs.
 static BOOL WaitForRunningSetup(const CString& strSetup, const DriverSetupWatch* pWatch)
@@ -151,7 +122,7 @@ static BOOL WaitForRunningSetup(const CString& strSetup, const DriverSetupWatch*
     CAutoHandle process(OpenProcessRunning(strSetup, &dwProcessId));
     if (!process.IsValid())
         return FALSE;
-    BringProcessWindowToFront(dwProcessId);
+    AfxBringProcessToFront(dwProcessId);
     if (pWatch != NULL && pWatch->pfnStarted != NULL)
         pWatch->pfnStarted(pWatch->pContext, dwProcessId);
     ::WaitForSingleObject(process.m_h, INFINITE);
