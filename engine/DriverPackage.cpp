@@ -11,12 +11,10 @@
 
 DriverSetupStartStep g_pfnDriverSetupStart = ::CreateProcessA;
 
-static_assert(kDriverPackageItemCount <= 32, "one bit of dwWholeItems for each item");
-
 DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,
                                          const DriverSetupWatch* pWatch)
 {
-    DriverPackageResult result = {0, FALSE, 0};
+    DriverPackageResult result = {0, FALSE};
     // What a run ended in the middle of a write left there goes first.
     RemoveStaleTemporaryFilesBeside(PayloadPathIn(pszDriverFolder, g_payloadTable[0]));
     for (int i = 0; i < kDriverPackageItemCount; ++i)
@@ -24,13 +22,10 @@ DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,
         const PayloadItem& item = g_payloadTable[i];
         if (WritePayloadFile(pszDriverFolder, item) ||
             IsPayloadFileWhole(PayloadPathIn(pszDriverFolder, item), item))
-        {
-            ++result.nWholeItems;
             result.dwWholeItems |= 1u << i;
-        }
     }
     // The driver setup program acts on the files beside it: half a package is never set up.
-    if (result.nWholeItems == kDriverPackageItemCount)
+    if (result.dwWholeItems == kDriverPackageItemBits)
         result.bSetupStarted = RunDriverSetup(pszDriverFolder, pWatch);
     return result;
 }
