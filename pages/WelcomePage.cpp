@@ -134,7 +134,10 @@ void CWelcomePage::OnBrowse()
 // way stays. FALSE then.
 BOOL CWelcomePage::PrepareInstallFolders()
 {
-    UpdateData(TRUE);
+    // A field that cannot be read names no folder: refused as an empty one, never taken as the
+    // folder the field showed before.
+    if (!UpdateData(TRUE))
+        m_strPath.Empty();
     CString strInstallFolder = InstallFolderFor(m_strPath);
     if (!MakeInstallFolders(strInstallFolder))
     {
