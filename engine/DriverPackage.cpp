@@ -55,8 +55,8 @@ static BOOL StartEmbeddedSetup(const CString& strSetup, PROCESS_INFORMATION* pIn
                                  NULL, NULL, &si, pInfo);
 }
 
-// The program file of the process dwProcessId, its first module, into szPath (MAX_PATH).
-static BOOL GetProcessProgram(DWORD dwProcessId, char* szPath)
+// The program file of the process dwProcessId, its first module, into pszPath (MAX_PATH bytes).
+static BOOL GetProcessProgram(DWORD dwProcessId, char* pszPath)
 {
     CAutoHandle modules(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, dwProcessId));
     if (!modules.IsValid())
@@ -66,7 +66,7 @@ static BOOL GetProcessProgram(DWORD dwProcessId, char* szPath)
     module.dwSize = sizeof(module);
     if (!::Module32First(modules.m_h, &module) || !HoldsTerminatedPath(module.szExePath))
         return FALSE;
-    ::lstrcpyA(szPath, module.szExePath);
+    ::lstrcpyA(pszPath, module.szExePath);
     return TRUE;
 }
 

@@ -81,7 +81,7 @@ void CAccessPage::FinishRun(const char* pszMode)
 {
     InstallForMode(pszMode);
     CSetupRun* pRun = GetSetupRun();
-    ShowMissingItems(m_hWnd, pRun->m_report, pRun->m_strInstallFolder);
+    ShowInstallReport(m_hWnd, pRun->m_report, pRun->m_strInstallFolder);
 }
 
 // Stores the mode and installs the main program into the folder this run prepared.

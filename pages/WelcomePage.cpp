@@ -119,7 +119,7 @@ void CWelcomePage::OnBrowse()
     m_hWndBrowser = NULL;
     if (HasHandedOffTo(m_pDriverPage))
         return;
-    WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, szPath);
+    WriteSetting(HKEY_CURRENT_USER, kSettingsKeyForFilePath, kFilePathValue, szPath);
 
     m_strPath = szPath;
     if (m_strPath.IsEmpty())
@@ -148,7 +148,7 @@ BOOL CWelcomePage::PrepareInstallFolders()
     }
     CSetupRun* pRun = GetSetupRun();
     pRun->m_strInstallFolder = strInstallFolder;
-    if (!WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, strInstallFolder))
+    if (!WriteSetting(HKEY_CURRENT_USER, kSettingsKeyForFilePath, kFilePathValue, strInstallFolder))
         pRun->m_report.bSettingNotStored = TRUE;
     return TRUE;
 }
