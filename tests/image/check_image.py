@@ -95,8 +95,8 @@ OLDEST_WINDOWS = {
     "gdi32.dll": {},
 }
 # Calls newer than the oldest Windows the installer loads on, looked up at run time and never
-# imported (afx/latercalls.cpp, app/SafeDllLoading.cpp): a Windows that lacks one still loads the
-# image. Windows 9x: None where no edition is documented to have it.
+# imported (afx/latercalls.cpp): a Windows that lacks one still loads the image. Windows 9x: None
+# where no edition is documented to have it.
 LATER_CALLS = {
     "kernel32.dll": {"SetDefaultDllDirectories": (None, "8"), "SetDllDirectoryA": (None, "XP")},
     "user32.dll": {"GetAncestor": (None, "2000"), "MonitorFromRect": ("98", "2000"),
