@@ -40,9 +40,9 @@ WITH_MSVCRT = ("98", "2000")
 # that is newer than Windows 98 or 2000 fails the check, and so does one not looked up here.
 # Kept static because both have them (their rows say since when): ShowWindowAsync,
 # SendMessageTimeoutA, SetWindowsHookExA (WH_GETMESSAGE on the installer's own thread),
-# GetTempFileNameA, CoInitialize, the msvcrt calls; MoveFileExA is exported on Windows 9x but
-# not implemented there (ERROR_CALL_NOT_IMPLEMENTED), and the payload writer then replaces a file
-# by renames with MoveFileA; SHBrowseForFolderA is there with shell 4.0, and a shell older than
+# CoInitialize, the msvcrt calls; MoveFileExA is exported on Windows 9x but not implemented there
+# (ERROR_CALL_NOT_IMPLEMENTED), and the payload writer then replaces a file by renames with
+# MoveFileA; SHBrowseForFolderA is there with shell 4.0, and a shell older than
 # 5.0 (Windows 98, NT 4.0) ignores BIF_NEWDIALOGSTYLE and shows the old-style browser.
 OLDEST_WINDOWS = {
     "advapi32.dll": dict.fromkeys(
@@ -53,7 +53,7 @@ OLDEST_WINDOWS = {
          "CreateProcessA", "DeleteCriticalSection", "DeleteFileA",
          "EnterCriticalSection", "FreeLibrary", "GetCurrentProcessId", "GetCurrentThreadId",
          "GetFileAttributesA", "GetFileSize", "GetLastError", "GetModuleHandleA",
-         "GetProcAddress", "GetStartupInfoA", "GetTempFileNameA", "GetTickCount",
+         "GetProcAddress", "GetStartupInfoA", "GetTickCount",
          "GetVersionExA", "InitializeCriticalSection", "LeaveCriticalSection", "LoadLibraryA",
          "MapViewOfFile", "MoveFileA", "MoveFileExA", "MultiByteToWideChar", "OpenFileMappingA",
          "ReadFile", "SetFilePointer", "SetUnhandledExceptionFilter", "Sleep", "TlsGetValue",
@@ -61,9 +61,8 @@ OLDEST_WINDOWS = {
          "lstrcatA", "lstrcpyA",
          # the display scale: Windows 9x or NT, the welcome picture's and the browser's scale
          "GetVersion", "MulDiv",
-         # folder levels, a writer's stale temporary files
-         "FindClose", "FindFirstFileA", "FindNextFileA", "IsDBCSLeadByte", "OpenProcess",
-         "RemoveDirectoryA", "lstrcmpiA"],
+         # folder levels, a Setup.exe already running
+         "IsDBCSLeadByte", "OpenProcess", "RemoveDirectoryA", "lstrcmpiA"],
         SINCE_95_AND_NT4),
         # Tool Help, which finds a Setup.exe already running: Windows 95 has it, NT only from 2000.
         **dict.fromkeys(
@@ -106,8 +105,8 @@ OLDEST_WINDOWS = {
         SINCE_95_AND_NT4),
 }
 # Calls newer than the oldest Windows the installer loads on, looked up at run time and never
-# imported (afx/latercalls.cpp, app/SafeDllLoading.cpp): a Windows that lacks one still loads the
-# image. Windows 9x: None where no edition is documented to have it.
+# imported (afx/latercalls.cpp): a Windows that lacks one still loads the image. Windows 9x: None
+# where no edition is documented to have it.
 LATER_CALLS = {
     "kernel32.dll": {"SetDefaultDllDirectories": (None, "8"), "SetDllDirectoryA": (None, "XP")},
     "user32.dll": {"GetAncestor": (None, "2000"), "MonitorFromRect": ("98", "2000"),
