@@ -9,6 +9,7 @@
 #include "pages/DriverPage.h"
 #include "pages/PageHandoff.h"
 #include "pages/SetupRun.h"
+#include "pages/WelcomePicture.h"
 #include "res/resource.h"
 
 // "설치 폴더를 만들 수 없습니다.\r\n다른 폴더를 선택해 주십시오.\r\n\r\n" (the install folder
@@ -49,6 +50,7 @@ BOOL CWelcomePage::OnInitDialog()
     CDialog::OnInitDialog();
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    ShowPictureAtPageScale(m_hWnd);
 
     // Every run starts from the default folder, whatever an earlier run stored.
     m_strInfo = kInfoText;
