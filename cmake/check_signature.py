@@ -12,8 +12,9 @@ and whoever stamped it. It reads the copy itself, the file that will be delivere
   the system's trust store) and every time stamp: its imprint, the time-stamping service's
   signature and the chain of its certificate to a root given (TIMESTAMP_ROOTS, else the system's
   trust store); nothing is fetched, and revocation is not checked;
-- OpenSSL's verification at security level 2 of every certificate from the signer to its root:
-  no RSA key under 2048 bits, no MD5 or SHA-1 signature, every authority valid;
+- OpenSSL's verification at security level 2 of every certificate from the signer to its root,
+  and from each time stamp's signer to its root: no RSA key under 2048 bits, no MD5 or SHA-1
+  signature, every authority valid;
 - this project's rules on the certificates (docs/signing.md): the signer's certificate is for
   code signing (or for every usage: no extended key usage at all), allows digital signatures, is
   not a certificate authority, is the one expected (SIGNER_SHA256, when given) and is valid at
@@ -379,12 +380,13 @@ def weak_problem(certificate, error):
     return "the certificate \"%s\" has a key too weak for code signing" % name
 
 
-def chain_problem(signature, roots, moment, what):
-    """OpenSSL's verification at security level 2, at MOMENT, of every certificate from the
-    signer up to its root: a key too small or a digest too weak anywhere in the chain, or a
-    certificate authority not valid then, named by its subject. A chain that does not reach a
-    root given is left to osslsigncode verify, which names it."""
-    path, trusted = path_of(signature.signer, signature.certificates, roots)
+def chain_problem(certificate, pool, roots, moment, what):
+    """OpenSSL's verification at security level 2, at MOMENT, of every certificate from
+    CERTIFICATE (a signer's, a time stamp's) up through POOL to its root: a key too small or a
+    digest too weak anywhere in the chain, or a certificate authority not valid then, named by
+    its subject. A chain that does not reach one of ROOTS is left to osslsigncode verify, which
+    names it."""
+    path, trusted = path_of(certificate, pool, roots)
     if not trusted:
         return None
     with tempfile.TemporaryDirectory() as folder:
@@ -600,9 +602,16 @@ def check(signed_path, unsigned_path, settings, digests, roots, timestamp_roots,
         stamps = [] if lifetime_signing(signature.signer) else signature.time_stamps
         moment, what = (stamps[0].time, "at the time stamp's time, %s" % when(
             stamps[0].time)) if stamps else (now, "now")
-        problem = chain_problem(signature, roots, moment, what)
+        problem = chain_problem(signature.signer, signature.certificates, roots, moment, what)
         if problem:
             raise Refused(certificates_setting, problem)
+        for stamp in signature.time_stamps:
+            problem = chain_problem(stamp.certificate, stamp.certificates, timestamp_roots,
+                                    stamp.time, "at the time stamp's time, %s" % when(stamp.time))
+            if problem:
+                raise Refused(stamps_setting, "the time stamp of the %s signature is signed by "
+                                              "a chain Windows refuses: %s" % (signature.digest,
+                                                                              problem), 2)
     refusal = osslsigncode_problem(signatures, *verified_by_osslsigncode(
         signed_path, roots, timestamp_roots, signer_sha256), roots, timestamp_roots)
     if refusal and not (stamp_to_come and refusal[1]):

@@ -6,6 +6,7 @@ AUTHORITY_DIR/requests. As a faulty or hostile service (a proxy or a captive por
 can answer for any plain HTTP one) it answers instead:
   --other-hash  a good stamp of another hash than the one asked for
   --unknown     a stamp by a time-stamping certificate of a root nobody named
+  --md5         a stamp by a time-stamping certificate signed with MD5
   --no-usage    a stamp signed with a certificate of the root that is for code signing only
   --in-2020     a stamp of 15 January 2020, as a service would have made it then
   --error       HTTP status 500 and no stamp
@@ -15,9 +16,9 @@ can answer for any plain HTTP one) it answers instead:
 The stamps of --no-usage and --in-2020 are put together here rather than by `openssl ts`, which
 signs only with a time-stamping certificate and only at the present time.
 
-usage: local_tsa.py AUTHORITY_DIR [--other-hash | --unknown | --no-usage | --in-2020 | --error |
-                                   --garbage]
-       (with ca.cnf, tsa.key, tsa.pem, tsa-no-usage.pem, root.pem, unknown-tsa.key,
+usage: local_tsa.py AUTHORITY_DIR [--other-hash | --unknown | --md5 | --no-usage | --in-2020 |
+                                   --error | --garbage]
+       (with ca.cnf, tsa.key, tsa.pem, tsa-no-usage.pem, tsa-md5.pem, root.pem, unknown-tsa.key,
        unknown-tsa.pem and unknown-root.pem in it)
        local_tsa.py --silent [REQUESTS_FILE]
 """
@@ -33,7 +34,7 @@ from asn1crypto import cms, core, pem, tsp, x509
 from cryptography.hazmat.primitives import hashes, serialization
 from cryptography.hazmat.primitives.asymmetric import padding
 
-MODES = ["--other-hash", "--unknown", "--no-usage", "--in-2020", "--error", "--garbage"]
+MODES = ["--other-hash", "--unknown", "--md5", "--no-usage", "--in-2020", "--error", "--garbage"]
 
 
 def serve_silently(requests):
@@ -104,6 +105,7 @@ def main():
         sys.exit(__doc__)
     authority, mode = sys.argv[1], sys.argv[2] if len(sys.argv) == 3 else ""
     signer = "unknown-tsa" if mode == "--unknown" else "tsa"
+    certificate = "tsa-md5" if mode == "--md5" else signer
     root = "unknown-root" if mode == "--unknown" else "root"
 
     class TimeStampHandler(http.server.BaseHTTPRequestHandler):
@@ -126,7 +128,7 @@ def main():
                     request = other_hash(request)
                 reply = subprocess.run(
                     ["openssl", "ts", "-reply", "-config", "ca.cnf", "-queryfile", "/dev/stdin",
-                     "-inkey", signer + ".key", "-signer", signer + ".pem", "-chain",
+                     "-inkey", signer + ".key", "-signer", certificate + ".pem", "-chain",
                      root + ".pem"], input=request, capture_output=True, cwd=authority)
                 status, body = (200 if reply.returncode == 0 else 500), reply.stdout
             self.send_response(status)

@@ -17,7 +17,8 @@
 # lifetime-signing usage, valid (lifetime.p12, lifetime.pem) and expired in January 2020
 # (lifetime-expired.pem); a self-signed code-signing certificate alone in its key file
 # (self-signed.p12); a certificate of the root for code signing only, which a time stamp may not
-# be signed by (tsa-no-usage.pem, with tsa.key). The key files' password, new each time, is in
+# be signed by (tsa-no-usage.pem, with tsa.key), and the time-stamping certificate signed with MD5
+# (tsa-md5.pem, with tsa.key). The key files' password, new each time, is in
 # DIR/password.
 #
 # usage: signing_authority.sh DIR
@@ -147,6 +148,7 @@ EOF
     issue intermediate code_signing_lifetime signer.csr lifetime-expired.pem \
         -startdate 20200101000000Z -enddate 20200201000000Z
     issue root code_signing tsa.csr tsa-no-usage.pem -days 1
+    issue root time_stamping tsa.csr tsa-md5.pem -days 1 -md md5
     openssl req -x509 -key signer.key -out self-signed.pem -days 1 -config ca.cnf \
         -extensions self_signed -subj "/CN=KAVRINTO Throwaway Self-Signed Signer"
     openssl pkcs12 -export -inkey signer.key -in self-signed.pem -passout file:password \
@@ -182,7 +184,7 @@ for file in chain.pem issuers.pem restricted-issuers.pem tsa.pem unknown-tsa.pem
             no-usage.p12 authority.p12 sha1-signed.p12 small-key.p12 restricted.p12 \
             no-intermediate.p12 md5-signed.p12 md5-intermediate.p12 sha1-intermediate.p12 \
             small-intermediate.p12 lifetime.p12 lifetime-expired.pem self-signed.p12 \
-            tsa-no-usage.pem; do
+            tsa-no-usage.pem tsa-md5.pem; do
     [ -s "$ca/$file" ] || { cat "$ca.log"; echo "FAIL: the test authority has no $file"; exit 1; }
 done
 rm -f "$ca.log"

@@ -270,6 +270,8 @@ shard_stamps() {
     unknown_tsa=$tsa_url
     start_tsa --no-usage
     no_usage_tsa=$tsa_url
+    start_tsa --md5
+    md5_tsa=$tsa_url
     start_tsa
     good_tsa=$tsa_url
     expected="the last, \"$other_hash_tsa\", gave one that does not hold:"
@@ -288,6 +290,10 @@ shard_stamps() {
     expected="$expected \"CN=KAVRINTO Throwaway Test Time Stamps\", a time-stamping certificate"
     refused "a time stamp by a certificate not for time stamping" KAVRINTO_SIGN_TIMESTAMP_URL \
         "$expected without timeStamping usage" $(with_pkcs12) $(with_stamps "$no_usage_tsa")
+    expected="gave one that does not hold: the time stamp of the sha256 signature is signed by a"
+    expected="$expected chain Windows refuses: the certificate \"CN=KAVRINTO Throwaway Test Time"
+    refused "a time stamp by a certificate signed with MD5" KAVRINTO_SIGN_TIMESTAMP_URL \
+        "$expected Stamps\" is signed with MD5" $(with_pkcs12) $(with_stamps "$md5_tsa")
     expected="gave one that does not hold: the time stamp of the sha1 signature does not verify:"
     expected="$expected it is a time stamp of another hash"
     refused "dual, the SHA-1 signature's time stamp of another hash" KAVRINTO_SIGN_TIMESTAMP_URL \
