@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "engine/InstallFolder.h"
 #include "engine/PathLimits.h"
 #include "engine/ScopedHandle.h"
 
@@ -11,6 +12,8 @@ PayloadWriteStep g_pfnPayloadWriteStep = ::WriteFile;
 // four hexadecimal digits and ".tmp": kTempNameLength bytes at most.
 static const char kTempPrefix[] = "kv";
 static const size_t kTempNameLength = sizeof(kTempPrefix) - 1 + 4 + 4;
+// The install folder is sized for its longest file name: no temporary name may be longer.
+static_assert(kTempNameLength <= kLongestNameInInstallFolder, "temporary name too long");
 
 // The folder part of pszPath up to and with its last backslash (".\\" for a bare name), for the
 // temporary file beside the target.

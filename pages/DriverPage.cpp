@@ -3,7 +3,7 @@
 #include <stdlib.h>
 
 #include "engine/DriverPackage.h"
-#include "engine/InstallPaths.h"
+#include "engine/InstallFolder.h"
 #include "engine/SetupRun.h"
 #include "pages/AccessPage.h"
 #include "pages/PageHandoff.h"

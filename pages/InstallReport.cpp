@@ -1,6 +1,6 @@
 #include "pages/InstallReport.h"
 
-#include "engine/InstallPaths.h"
+#include "engine/InstallFolder.h"
 #include "engine/PayloadWriter.h"
 
 // The report's texts, in code page 949.

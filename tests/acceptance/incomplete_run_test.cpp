@@ -1,9 +1,10 @@
 // Whole runs that cannot install everything, or must not, each from a clean sandbox and through
 // the real windows, as a user makes them: a folder the welcome page refuses (no full path:
 // relative, drive-relative, root-relative, the won sign for a backslash, device and long-path
-// prefixes; a device name or a colon in a name; a trailing blank or dots, an invalid character, a
-// file in the way, a leading blank, Korean folders too long for the files that go into them), a
-// folder whose missing levels are made, a drive too small for the driver package or for the main
+// prefixes, a leading blank; a device name or a colon in a name; Korean folders too long for the
+// files that go into them; an invalid character, a file in the way), each with the reason its
+// warning gives, a folder whose missing levels are made, folders resolved from "." and ".." levels
+// or a trailing blank or dots, a drive too small for the driver package or for the main
 // program (small file systems as drives E: and F:, with_small_drives.sh), an earlier read-only
 // Setup.exe that is or is not the embedded one, files another program holds open, what a run
 // ended in the middle of a write left, a settings key that cannot be written, and clean runs (one
@@ -61,6 +62,8 @@ struct CRunRow
     bool bSetupStarts;
     bool bProgramWhole;  // KAVRINTO.exe whole, and the shortcut to it
     bool bSettingsStored;
+    EFolderRefusal eRefusal;  // a refused folder: why
+    DWORD dwError;            // kNotMade: the error whose system message the warning ends with
 };
 
 const char kEarlierFilePath[] = "D:\\EarlierRun";
@@ -107,52 +110,59 @@ std::vector<CRunRow> Rows()
     return {
         // No full path: the folder would depend on the current drive and folder, which for an
         // elevated installer may be C:\Windows\System32.
-        {"Relative", "KAVRINTO", kNothing, true, "KAVRINTO", false, false, false, false, false},
-        {"ThreeCharactersRelative", "abc", kNothing, true, "abc", false, false, false, false,
-         false},
-        {"DriveAlone", "D:", kNothing, true, "D:", false, false, false, false, false},
+        {"Relative", "KAVRINTO", kNothing, true, "KAVRINTO", false, false, false, false, false,
+         kNotFullPath},
+        {"ThreeCharactersRelative", "abc", kNothing, true, "abc", false, false, false, false, false,
+         kNotFullPath},
+        {"DriveAlone", "D:", kNothing, true, "D:", false, false, false, false, false, kNotFullPath},
         {"DriveRelative", "D:KAVRINTO", kNothing, true, "D:KAVRINTO", false, false, false, false,
-         false},
+         false, kNotFullPath},
         // The full-width won sign (code page 949: a3 dc) that a Korean screen shows for "\".
         {"WonSign", "C:\xa3\xdcKAVRINTO", kNothing, true, "C:\xa3\xdcKAVRINTO", false, false, false,
-         false, false},
+         false, false, kNotFullPath},
         {"RootRelative", "\\KAVRINTO", kNothing, true, "\\KAVRINTO", false, false, false, false,
-         false},
+         false, kNotFullPath},
         {"LongPathPrefix", "\\\\?\\C:\\KAVRINTO", kNothing, true, "\\\\?\\C:\\KAVRINTO", false,
-         false, false, false, false},
+         false, false, false, false, kNotFullPath},
         {"DevicePrefix", "\\\\.\\C:\\KAVRINTO", kNothing, true, "\\\\.\\C:\\KAVRINTO", false, false,
-         false, false, false},
+         false, false, false, kNotFullPath},
         // Names Windows refuses and Wine makes.
-        {"DeviceName", "C:\\AUX\\", kNothing, true, "C:\\AUX\\", false, false, false, false, false},
+        {"DeviceName", "C:\\AUX\\", kNothing, true, "C:\\AUX\\", false, false, false, false, false,
+         kReservedName},
         {"DeviceNameBelow", "C:\\KAVRINTO\\CON\\", kNothing, true, "C:\\KAVRINTO\\CON\\", false,
-         false, false, false, false},
+         false, false, false, false, kReservedName},
         {"ColonInAName", "C:\\KAVRINTO:stream", kNothing, true, "C:\\KAVRINTO:stream", false, false,
-         false, false, false},
+         false, false, false, kReservedName},
         // Every missing level is made; when the folder is refused after all, they go again.
         {"MissingLevels", "C:\\Tools\\v1.3 beta\\KAVRINTO", kNothing, false,
          "C:\\Tools\\v1.3 beta\\KAVRINTO", false, true, true, true, true},
-        {"MissingLevelsThenRefused", "C:\\Tools\\v1.3 beta\\KAVRINTO ", kNothing, true,
-         "C:\\Tools\\v1.3 beta\\KAVRINTO ", false, false, false, false, false},
-        {"TrailingBlank", "C:\\KAVRINTO ", kNothing, true, "C:\\KAVRINTO ", false, false, false,
-         false, false},
-        {"TrailingDots", "D:\\Tools. . ", kNothing, true, "D:\\Tools. . ", false, false, false,
-         false, false},
+        {"MissingLevelsThenRefused", "C:\\Tools\\v1.3 beta\\A<B", kNothing, true,
+         "C:\\Tools\\v1.3 beta\\A<B", false, false, false, false, false, kNotMade,
+         ERROR_INVALID_NAME},
+        // Resolved as Windows resolves a full path before anything is made: "." and ".." levels,
+        // and the trailing blanks and dots that the system drops from the last name.
+        {"DotsResolved", "D:\\Old\\..\\.\\KAVRINTO\\", kNothing, false, "D:\\KAVRINTO", false, true,
+         true, true, true},
+        {"TrailingBlank", "C:\\KAVRINTO ", kNothing, false, "C:\\KAVRINTO", false, true, true, true,
+         true},
+        {"TrailingDots", "D:\\Tools. . ", kNothing, false, "D:\\Tools", false, true, true, true,
+         true},
         {"InvalidCharacter", "D:\\A<B", kNothing, true, "D:\\A<B", false, false, false, false,
-         false},
-        {"FileInTheWay", "", kFileInTheWay, true, "C:\\KAVRINTO", false, false, false, false,
-         false},
+         false, kNotMade, ERROR_INVALID_NAME},
+        {"FileInTheWay", "", kFileInTheWay, true, "C:\\KAVRINTO", false, false, false, false, false,
+         kNotMade, ERROR_ALREADY_EXISTS},
         {"LeadingBlank", " C:\\KAVRINTO", kNothing, true, " C:\\KAVRINTO", false, false, false,
-         false, false},
+         false, false, kNotFullPath},
         // The longest Korean folder that every file fits: "\Driver\VLM_Uninstall.exe" ends
         // at byte 259.
         {"Korean234Bytes", korean234, kKoreanParent, false, korean234, false, true, true, true,
          true},
         {"Korean240Bytes", korean240, kKoreanParent, true, korean240, false, false, false, false,
-         false},
+         false, kPathTooLong},
         {"Korean246Bytes", korean246, kKoreanParent, true, korean246, false, false, false, false,
-         false},
+         false, kPathTooLong},
         {"Korean259Bytes", korean259, kKoreanParent, true, korean259, false, false, false, false,
-         false},
+         false, kPathTooLong},
         {"DriveTooSmallForTheDriverPackage", "E:\\", kNothing, false, "E:\\KAVRINTO", false, false,
          false, false, true},
         {"DriveTooSmallForTheMainProgram", "F:\\", kNothing, false, "F:\\KAVRINTO", true, true,
@@ -357,7 +367,8 @@ protected:
     void RunRefused(HWND hWelcome)
     {
         ASSERT_TRUE(ClickButton(hWelcome, kWelcomeNext));
-        ASSERT_TRUE(ExpectWarningAndClose(hWelcome, FolderRefusedText(Row().install)));
+        ASSERT_TRUE(ExpectWarningAndClose(
+            hWelcome, FolderRefusalText(Row().eRefusal, Row().install, Row().dwError)));
         ASSERT_TRUE(WaitUntilResponsive(hWelcome));
         EXPECT_TRUE(FlushPostedMessages(hWelcome));
         EXPECT_EQ(VisibleTopWindows(m_installer.Id()), std::vector<HWND>(1, hWelcome));

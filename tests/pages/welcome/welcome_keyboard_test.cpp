@@ -68,7 +68,7 @@ TEST_F(WelcomeKeyboardTest, AFolderNameAloneTypedIsRefused)
     HWND hBox = WaitForMessageBoxOwnedBy(m_hPage);
     ASSERT_TRUE(hBox != NULL) << "no box for a folder that is no full path";
     EXPECT_EQ(ReadMessageBox(hBox).texts,
-              std::vector<std::string>(1, FolderRefusedText("kavrinto")));
+              std::vector<std::string>(1, FolderRefusalText(kNotFullPath, "kavrinto")));
     ASSERT_TRUE(WaitUntilForeground(hBox));
     // A box that came right after a click ignores quick keys, as a page does: Enter is pressed
     // once it takes them.
