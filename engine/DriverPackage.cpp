@@ -12,10 +12,12 @@ DriverSetupStartStep g_pfnDriverSetupStart = ::CreateProcessA;
 
 static_assert(kDriverPackageItemCount <= 32, "one bit of dwWholeItems for each item");
 
+static BOOL IsInUseByAnotherProgram(const char* pszPath);
+
 DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,
                                          const DriverSetupWatch* pWatch)
 {
-    DriverPackageResult result = {0, FALSE, 0};
+    DriverPackageResult result = {0, FALSE, 0, FALSE};
     // What a run ended in the middle of a write left there goes first.
     RemoveStaleTemporaryFilesBeside(PayloadPathIn(pszDriverFolder, g_payloadTable[0]));
     for (int i = 0; i < kDriverPackageItemCount; ++i)
@@ -31,6 +33,9 @@ DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,
     // The driver setup program acts on the files beside it: half a package is never set up.
     if (result.nWholeItems == kDriverPackageItemCount)
         result.bSetupStarted = RunDriverSetup(pszDriverFolder, pWatch);
+    if (!result.bSetupStarted)
+        result.bSetupInUse = IsInUseByAnotherProgram(
+            PayloadPathIn(pszDriverFolder, g_payloadTable[kDriverSetupItem]));
     return result;
 }
 
@@ -111,6 +116,23 @@ static HANDLE OpenProcessRunning(const char* pszProgram, DWORD* pdwProcessId)
         }
     }
     return NULL;
+}
+
+// TRUE when another program holds the file at pszPath open (it cannot be opened without sharing
+// anything) or runs it.
+static BOOL IsInUseByAnotherProgram(const char* pszPath)
+{
+    if (!FitsMaxPath(pszPath))
+        return FALSE;
+    HANDLE hFile = ::CreateFileA(pszPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (hFile != INVALID_HANDLE_VALUE)
+        ::CloseHandle(hFile);
+    else if (::GetLastError() == ERROR_SHARING_VIOLATION)
+        return TRUE;
+    // A running program's file may open all the same: its process tells.
+    DWORD dwProcessId = 0;
+    CAutoHandle process(OpenProcessRunning(pszPath, &dwProcessId));
+    return process.IsValid();
 }
 
 struct CProcessWindow

@@ -11,6 +11,7 @@ struct DriverPackageResult
     int nWholeItems;     // driver-package items whole in the driver folder afterwards, of 21
     BOOL bSetupStarted;  // the driver setup program was started (and has ended)
     DWORD dwWholeItems;  // bit i: item i is whole in the driver folder afterwards
+    BOOL bSetupInUse;    // not started: another program holds Setup.exe open or runs it
 };
 
 // What the caller is told of the driver setup program's start, for the user's sake: pfnBeforeStart
@@ -28,7 +29,9 @@ struct DriverSetupWatch
 // temporary files that an earlier run ended in the middle of a write left there are gone. An
 // item that was not written stays whole when the file already there is byte for byte that item
 // (a read-only or running file of an earlier run, or one another program holds open). Runs
-// Setup.exe only when all 21 items are whole, telling pWatch (when not NULL) of its start.
+// Setup.exe only when all 21 items are whole, telling pWatch (when not NULL) of its start. A
+// Setup.exe that was not started is looked at once more: whether another program holds it open or
+// runs it (bSetupInUse).
 DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,
                                          const DriverSetupWatch* pWatch = NULL);
 

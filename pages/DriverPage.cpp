@@ -64,7 +64,7 @@ void CDriverPage::OnNext()
     DWORD dwInputTime = (DWORD)::GetMessageTime();
     HandOffToPage(this, m_pAccessPage, IDC_DRIVER_NEXT);
 
-    DriverPackageResult result = {0, FALSE, 0};
+    DriverPackageResult result = {0, FALSE, 0, FALSE};
     // The folder as the path field shows it, when it fits a MAX_PATH buffer with its terminator.
     // A text too long for a path is not cut into another folder: then nothing is installed.
     CString strDriverFolder;
@@ -77,6 +77,7 @@ void CDriverPage::OnNext()
     InstallReport& report = GetSetupRun()->m_report;
     report.dwDriverFilesMissing = ((1u << kDriverPackageItemCount) - 1) & ~result.dwWholeItems;
     report.bDriverSetupNotStarted = !result.bSetupStarted;
+    report.bDriverSetupInUse = result.bSetupInUse;
 
     // The access page becomes usable only now. Clicks and keys given while the installer waited,
     // or quickly after, were meant for the page that was on screen before: the second click of a

@@ -46,6 +46,8 @@ enum EFixture
                             // writing by another program
     kHeldSetup,             // C:\KAVRINTO\Driver\Setup.exe, the embedded one, held open for
                             // writing by another program
+    kHeldSetupDiffers,      // C:\KAVRINTO\Driver\Setup.exe, not the embedded one, held open for
+                            // writing by another program
     kSetupRunning           // C:\KAVRINTO\Driver\Setup.exe runs already, from an earlier run
                             // ended while it waited
 };
@@ -62,8 +64,6 @@ struct CRunRow
     bool bSetupStarts;
     bool bProgramWhole;  // KAVRINTO.exe whole, and the shortcut to it
     bool bSettingsStored;
-    EFolderRefusal eRefusal;  // a refused folder: why
-    DWORD dwError;            // kNotMade: the error whose system message the warning ends with
 };
 
 const char kEarlierFilePath[] = "D:\\EarlierRun";
@@ -110,35 +110,32 @@ std::vector<CRunRow> Rows()
     return {
         // No full path: the folder would depend on the current drive and folder, which for an
         // elevated installer may be C:\Windows\System32.
-        {"Relative", "KAVRINTO", kNothing, true, "KAVRINTO", false, false, false, false, false,
-         kNotFullPath},
-        {"ThreeCharactersRelative", "abc", kNothing, true, "abc", false, false, false, false, false,
-         kNotFullPath},
-        {"DriveAlone", "D:", kNothing, true, "D:", false, false, false, false, false, kNotFullPath},
+        {"Relative", "KAVRINTO", kNothing, true, "KAVRINTO", false, false, false, false, false},
+        {"ThreeCharactersRelative", "abc", kNothing, true, "abc", false, false, false, false,
+         false},
+        {"DriveAlone", "D:", kNothing, true, "D:", false, false, false, false, false},
         {"DriveRelative", "D:KAVRINTO", kNothing, true, "D:KAVRINTO", false, false, false, false,
-         false, kNotFullPath},
+         false},
         // The full-width won sign (code page 949: a3 dc) that a Korean screen shows for "\".
         {"WonSign", "C:\xa3\xdcKAVRINTO", kNothing, true, "C:\xa3\xdcKAVRINTO", false, false, false,
-         false, false, kNotFullPath},
+         false, false},
         {"RootRelative", "\\KAVRINTO", kNothing, true, "\\KAVRINTO", false, false, false, false,
-         false, kNotFullPath},
+         false},
         {"LongPathPrefix", "\\\\?\\C:\\KAVRINTO", kNothing, true, "\\\\?\\C:\\KAVRINTO", false,
-         false, false, false, false, kNotFullPath},
+         false, false, false, false},
         {"DevicePrefix", "\\\\.\\C:\\KAVRINTO", kNothing, true, "\\\\.\\C:\\KAVRINTO", false, false,
-         false, false, false, kNotFullPath},
+         false, false, false},
         // Names Windows refuses and Wine makes.
-        {"DeviceName", "C:\\AUX\\", kNothing, true, "C:\\AUX\\", false, false, false, false, false,
-         kReservedName},
+        {"DeviceName", "C:\\AUX\\", kNothing, true, "C:\\AUX\\", false, false, false, false, false},
         {"DeviceNameBelow", "C:\\KAVRINTO\\CON\\", kNothing, true, "C:\\KAVRINTO\\CON\\", false,
-         false, false, false, false, kReservedName},
+         false, false, false, false},
         {"ColonInAName", "C:\\KAVRINTO:stream", kNothing, true, "C:\\KAVRINTO:stream", false, false,
-         false, false, false, kReservedName},
+         false, false, false},
         // Every missing level is made; when the folder is refused after all, they go again.
         {"MissingLevels", "C:\\Tools\\v1.3 beta\\KAVRINTO", kNothing, false,
          "C:\\Tools\\v1.3 beta\\KAVRINTO", false, true, true, true, true},
         {"MissingLevelsThenRefused", "C:\\Tools\\v1.3 beta\\A<B", kNothing, true,
-         "C:\\Tools\\v1.3 beta\\A<B", false, false, false, false, false, kNotMade,
-         ERROR_INVALID_NAME},
+         "C:\\Tools\\v1.3 beta\\A<B", false, false, false, false, false},
         // Resolved as Windows resolves a full path before anything is made: "." and ".." levels,
         // and the trailing blanks and dots that the system drops from the last name.
         {"DotsResolved", "D:\\Old\\..\\.\\KAVRINTO\\", kNothing, false, "D:\\KAVRINTO", false, true,
@@ -148,21 +145,21 @@ std::vector<CRunRow> Rows()
         {"TrailingDots", "D:\\Tools. . ", kNothing, false, "D:\\Tools", false, true, true, true,
          true},
         {"InvalidCharacter", "D:\\A<B", kNothing, true, "D:\\A<B", false, false, false, false,
-         false, kNotMade, ERROR_INVALID_NAME},
-        {"FileInTheWay", "", kFileInTheWay, true, "C:\\KAVRINTO", false, false, false, false, false,
-         kNotMade, ERROR_ALREADY_EXISTS},
+         false},
+        {"FileInTheWay", "", kFileInTheWay, true, "C:\\KAVRINTO", false, false, false, false,
+         false},
         {"LeadingBlank", " C:\\KAVRINTO", kNothing, true, " C:\\KAVRINTO", false, false, false,
-         false, false, kNotFullPath},
+         false, false},
         // The longest Korean folder that every file fits: "\Driver\VLM_Uninstall.exe" ends
         // at byte 259.
         {"Korean234Bytes", korean234, kKoreanParent, false, korean234, false, true, true, true,
          true},
         {"Korean240Bytes", korean240, kKoreanParent, true, korean240, false, false, false, false,
-         false, kPathTooLong},
+         false},
         {"Korean246Bytes", korean246, kKoreanParent, true, korean246, false, false, false, false,
-         false, kPathTooLong},
+         false},
         {"Korean259Bytes", korean259, kKoreanParent, true, korean259, false, false, false, false,
-         false, kPathTooLong},
+         false},
         {"DriveTooSmallForTheDriverPackage", "E:\\", kNothing, false, "E:\\KAVRINTO", false, false,
          false, false, true},
         {"DriveTooSmallForTheMainProgram", "F:\\", kNothing, false, "F:\\KAVRINTO", true, true,
@@ -176,9 +173,12 @@ std::vector<CRunRow> Rows()
         {"KilledRunLeftovers", "", kKilledRunLeftovers, false, "C:\\KAVRINTO", false, true, true,
          true, true},
         // A file another program holds open is whole when it holds the item's bytes; Setup.exe
-        // held open for writing is not started, and the report says how to install the drivers.
+        // held open for writing is not started, and the report says another program uses it.
         {"HeldOpenScript", "", kHeldScript, false, "C:\\KAVRINTO", false, true, true, true, true},
         {"HeldOpenSetup", "", kHeldSetup, false, "C:\\KAVRINTO", false, true, false, true, true},
+        // One that differs cannot be replaced either: the report says it is in use.
+        {"HeldOpenSetupThatDiffers", "", kHeldSetupDiffers, false, "C:\\KAVRINTO", false, false,
+         false, true, true},
         // Not started again: brought to the front and waited for (its one start is the
         // earlier run's).
         {"SetupAlreadyRunning", "", kSetupRunning, false, "C:\\KAVRINTO", false, true, true, true,
@@ -186,6 +186,36 @@ std::vector<CRunRow> Rows()
         {"Clean", "", kNothing, false, "C:\\KAVRINTO", true, true, true, true, true},
     };
 }
+
+// Why the welcome page refuses each refused row's folder, and for a level that could not be made
+// the error whose system message ends the warning.
+struct CRefusalOfRow
+{
+    const char* pszRow;
+    EFolderRefusal eReason;
+    DWORD dwError;
+};
+
+const CRefusalOfRow kRefusals[] = {
+    {"Relative", kNotFullPath, 0},
+    {"ThreeCharactersRelative", kNotFullPath, 0},
+    {"DriveAlone", kNotFullPath, 0},
+    {"DriveRelative", kNotFullPath, 0},
+    {"WonSign", kNotFullPath, 0},
+    {"RootRelative", kNotFullPath, 0},
+    {"LongPathPrefix", kNotFullPath, 0},
+    {"DevicePrefix", kNotFullPath, 0},
+    {"LeadingBlank", kNotFullPath, 0},
+    {"DeviceName", kReservedName, 0},
+    {"DeviceNameBelow", kReservedName, 0},
+    {"ColonInAName", kReservedName, 0},
+    {"Korean240Bytes", kPathTooLong, 0},
+    {"Korean246Bytes", kPathTooLong, 0},
+    {"Korean259Bytes", kPathTooLong, 0},
+    {"MissingLevelsThenRefused", kNotMade, ERROR_INVALID_NAME},
+    {"InvalidCharacter", kNotMade, ERROR_INVALID_NAME},
+    {"FileInTheWay", kNotMade, ERROR_ALREADY_EXISTS},
+};
 
 // Every file below folder, with its full path, folders included in the walk but not listed.
 void CollectFiles(const std::string& folder, std::vector<std::string>* pFiles)
@@ -327,6 +357,11 @@ protected:
             ASSERT_TRUE(m_held[0].Hold(path, "rw", "rw"));
             break;
         }
+        case kHeldSetupDiffers:
+            ASSERT_TRUE(MakeFolders(DriverFolder()));
+            ASSERT_TRUE(WriteFileBytes(SetupPath(), EarlierSetup()));
+            ASSERT_TRUE(m_held[0].Hold(SetupPath(), "rw", "rw"));
+            break;
         case kSetupRunning:
         {
             // The earlier run wrote the whole package, then started Setup.exe.
@@ -360,15 +395,33 @@ protected:
     {
         const char* pszSetupName = kDriverPackageFiles[kDriverSetupFile].pszName;
         std::string setup = FileBytes(PayloadFilePath(pszSetupName));
-        return Row().eFixture == kEarlierSetupDiffers ? setup + kEarlierSetupTail : setup;
+        return SetupDiffers() ? setup + kEarlierSetupTail : setup;
+    }
+
+    // The run finds a Setup.exe of someone else's in the driver folder, which stays.
+    bool SetupDiffers() const
+    {
+        return Row().eFixture == kEarlierSetupDiffers || Row().eFixture == kHeldSetupDiffers;
+    }
+    // Another program holds the driver folder's Setup.exe open.
+    bool SetupInUse() const
+    {
+        return Row().eFixture == kHeldSetup || Row().eFixture == kHeldSetupDiffers;
     }
 
     // The warning the welcome page shows for a refused folder; then "Exit".
     void RunRefused(HWND hWelcome)
     {
         ASSERT_TRUE(ClickButton(hWelcome, kWelcomeNext));
+        const CRefusalOfRow* pRefusal = NULL;
+        for (size_t i = 0; i < sizeof(kRefusals) / sizeof(kRefusals[0]); ++i)
+        {
+            if (std::string(kRefusals[i].pszRow) == Row().pszName)
+                pRefusal = &kRefusals[i];
+        }
+        ASSERT_TRUE(pRefusal != NULL) << "no reason given for the refused row";
         ASSERT_TRUE(ExpectWarningAndClose(
-            hWelcome, FolderRefusalText(Row().eRefusal, Row().install, Row().dwError)));
+            hWelcome, FolderRefusalText(pRefusal->eReason, Row().install, pRefusal->dwError)));
         ASSERT_TRUE(WaitUntilResponsive(hWelcome));
         EXPECT_TRUE(FlushPostedMessages(hWelcome));
         EXPECT_EQ(VisibleTopWindows(m_installer.Id()), std::vector<HWND>(1, hWelcome));
@@ -441,7 +494,7 @@ protected:
         for (int i = 0; i < kDriverPackageFileCount; ++i)
         {
             const std::string path = DriverFolder() + "\\" + kDriverPackageFiles[i].pszName;
-            if (i == kDriverSetupFile && Row().eFixture == kEarlierSetupDiffers)
+            if (i == kDriverSetupFile && SetupDiffers())
                 continue;
             if (IsFile(path) && FilesEqual(path, PayloadFilePath(kDriverPackageFiles[i].pszName)))
                 ++nWhole;
@@ -449,19 +502,24 @@ protected:
         return nWhole;
     }
 
-    // The report the run shows, empty for none: the missing driver files by name, the main
-    // program and its shortcut, the settings; for a package written whole whose Setup.exe was
-    // not started, how to install the drivers.
+    // The report the run shows, empty for none: the missing driver files by name, a Setup.exe
+    // that another program holds with its own line, the main program and its shortcut, the
+    // settings; for a package written whole whose Setup.exe was not started otherwise, how to
+    // install the drivers.
     std::string ExpectedReport() const
     {
         std::vector<std::string> missingFiles;
         for (int i = 0; i < kDriverPackageFileCount; ++i)
         {
             const std::string path = DriverFolder() + "\\" + kDriverPackageFiles[i].pszName;
+            if (i == kDriverSetupFile && SetupInUse())
+                continue;
             if (!IsFile(path) || !FilesEqual(path, PayloadFilePath(kDriverPackageFiles[i].pszName)))
                 missingFiles.push_back(kDriverPackageFiles[i].pszName);
         }
         std::vector<std::string> lines = DriverFileLines(missingFiles);
+        if (SetupInUse())
+            lines.push_back(kSetupInUseLine);
         if (!Row().bProgramWhole)
         {
             lines.push_back(kProgramLine);
@@ -469,7 +527,10 @@ protected:
         }
         if (!Row().bSettingsStored)
             lines.push_back(kSettingLine);
-        const bool bNotStartedButWhole = missingFiles.empty() && !Row().bSetupStarts;
+        if (lines == std::vector<std::string>(1, kSetupInUseLine))
+            return SetupInUseReportText();
+        const bool bNotStartedButWhole =
+            missingFiles.empty() && !Row().bSetupStarts && !SetupInUse();
         return ReportText(lines, bNotStartedButWhole ? SetupPath() : std::string());
     }
 
@@ -497,7 +558,7 @@ protected:
                 EXPECT_TRUE(FileBytes(path) == LeftoverBytes(*pLeftover)) << "a leftover changed";
                 continue;
             }
-            if (EqualNoCase(path, SetupPath()) && Row().eFixture == kEarlierSetupDiffers)
+            if (EqualNoCase(path, SetupPath()) && SetupDiffers())
             {
                 EXPECT_TRUE(FileBytes(path) == EarlierSetup()) << "the earlier Setup.exe changed";
                 continue;

@@ -51,6 +51,12 @@ static const char kDriversNotInstalled[] =
 const char kProgramLine[] = "KAVRINTO.exe";
 // 바탕 화면 바로 가기
 const char kShortcutLine[] = "\xb9\xd9\xc5\xc1 \xc8\xad\xb8\xe9 \xb9\xd9\xb7\xce \xb0\xa1\xb1\xe2";
+// Driver\Setup.exe - 다른 프로그램이 사용 중입니다. 그 프로그램을 닫은 뒤 다시 설치해 주십시오.
+const char kSetupInUseLine[] =
+    "Driver\\Setup.exe - \xb4\xd9\xb8\xa5 \xc7\xc1\xb7\xce\xb1\xd7\xb7\xa5\xc0\xcc "
+    "\xbb\xe7\xbf\xeb "
+    "\xc1\xdf\xc0\xd4\xb4\xcf\xb4\xd9. \xb1\xd7 \xc7\xc1\xb7\xce\xb1\xd7\xb7\xa5\xc0\xbb \xb4\xdd"
+    "\xc0\xba \xb5\xda \xb4\xd9\xbd\xc3 \xbc\xb3\xc4\xa1\xc7\xd8 \xc1\xd6\xbd\xca\xbd\xc3\xbf\xc0.";
 // 설정 (레지스트리)
 const char kSettingLine[] = "\xbc\xb3\xc1\xa4 (\xb7\xb9\xc1\xf6\xbd\xba\xc6\xae\xb8\xae)";
 
@@ -85,6 +91,14 @@ std::string MissingItemsText(const std::vector<std::string>& lines)
     for (size_t i = 0; i < lines.size(); ++i)
         text += (i == 0 ? "" : "\r\n") + lines[i];
     return text;
+}
+
+std::string SetupInUseReportText()
+{
+    // 설치하지 못한 항목이 있습니다.
+    return std::string("\xbc\xb3\xc4\xa1\xc7\xcf\xc1\xf6 \xb8\xf8\xc7\xd1 \xc7\xd7\xb8\xf1\xc0\xcc "
+                       "\xc0\xd6\xbd\xc0\xb4\xcf\xb4\xd9.\r\n\r\n") +
+           kSetupInUseLine;
 }
 
 std::string DriversNotInstalledText(const std::string& setupPath)

@@ -54,6 +54,13 @@ std::string OtherDriverFilesLine(int nOthers);  // "그 밖의 드라이버 파�
 extern const char kProgramLine[];               // "KAVRINTO.exe"
 extern const char kShortcutLine[];              // "바탕 화면 바로 가기"
 extern const char kSettingLine[];               // "설정 (레지스트리)"
+// "Driver\Setup.exe - 다른 프로그램이 사용 중입니다. 그 프로그램을 닫은 뒤 다시 설치해 주십시오."
+extern const char kSetupInUseLine[];
+
+// The report of a run whose one missing thing is a Setup.exe that another program holds open or
+// runs: "설치하지 못한 항목이 있습니다.\r\n\r\n" and kSetupInUseLine, without the hint on disk
+// space and permissions.
+std::string SetupInUseReportText();
 
 // Waits for a message box owned by hOwner, expects it to be the installer's warning with text,
 // and closes it with OK. False (with recorded failures) when no box came or it did not close.

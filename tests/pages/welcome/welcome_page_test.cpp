@@ -296,19 +296,19 @@ TEST_P(WelcomePageNextTest, CreatesTheFoldersStoresThePathAndShowsTheDriverPage)
 }
 
 static const CNextCase kNextCases[] = {
-    {"DefaultFolder", "C:\\KAVRINTO", "C:\\KAVRINTO", "C:\\KAVRINTO", "C:\\KAVRINTO\\Driver"},
-    {"TypedFolder", "D:\\Work", "D:\\Work", "D:\\Work", "D:\\Work\\Driver"},
-    {"DriveRoot", "D:\\", "D:\\KAVRINTO", "D:\\KAVRINTO", "D:\\KAVRINTO\\Driver"},
+    {"DefaultFolder", "C:\\KAVRINTO", "C:\\KAVRINTO", "C:\\KAVRINTO", "C:\\KAVRINTO\\Driver", NULL},
+    {"TypedFolder", "D:\\Work", "D:\\Work", "D:\\Work", "D:\\Work\\Driver", NULL},
+    {"DriveRoot", "D:\\", "D:\\KAVRINTO", "D:\\KAVRINTO", "D:\\KAVRINTO\\Driver", NULL},
     // Resolved as Windows resolves a full path: that folder is made, shown and stored, while the
     // field keeps the text as typed.
-    {"DriveRootDot", "D:\\.", "D:\\KAVRINTO", "D:\\KAVRINTO", "D:\\KAVRINTO\\Driver"},
-    {"DriveRootDotDot", "D:\\..", "D:\\KAVRINTO", "D:\\KAVRINTO", "D:\\KAVRINTO\\Driver"},
+    {"DriveRootDot", "D:\\.", "D:\\KAVRINTO", "D:\\KAVRINTO", "D:\\KAVRINTO\\Driver", NULL},
+    {"DriveRootDotDot", "D:\\..", "D:\\KAVRINTO", "D:\\KAVRINTO", "D:\\KAVRINTO\\Driver", NULL},
     {"DotAndDotDot", "D:\\New1\\..\\Work\\.", "D:\\Work", "D:\\Work", "D:\\Work\\Driver",
      "D:\\New1"},
     {"DotDotAboveTheRoot", "C:\\a\\..\\..\\Work", "C:\\Work", "C:\\Work", "C:\\Work\\Driver",
      "C:\\a"},
-    {"TrailingBackslash", "D:\\tb\\", "D:\\tb", "D:\\tb", "D:\\tb\\Driver"},
-    {"TrailingBlank", "D:\\Tools ", "D:\\Tools", "D:\\Tools", "D:\\Tools\\Driver"},
+    {"TrailingBackslash", "D:\\tb\\", "D:\\tb", "D:\\tb", "D:\\tb\\Driver", NULL},
+    {"TrailingBlank", "D:\\Tools ", "D:\\Tools", "D:\\Tools", "D:\\Tools\\Driver", NULL},
 };
 
 INSTANTIATE_TEST_SUITE_P(TypedFolders, WelcomePageNextTest, ::testing::ValuesIn(kNextCases),
