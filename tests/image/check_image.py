@@ -61,7 +61,9 @@ OLDEST_WINDOWS = {
          "lstrcatA", "lstrcpyA",
          # folder levels, a writer's stale temporary files
          "FindClose", "FindFirstFileA", "FindNextFileA", "IsDBCSLeadByte", "OpenProcess",
-         "RemoveDirectoryA", "lstrcmpiA"],
+         "RemoveDirectoryA", "lstrcmpiA",
+         # the install folder resolved, and the system's message in a refusal
+         "FormatMessageA", "GetFullPathNameA", "LocalFree"],
         SINCE_95_AND_NT4),
         # Tool Help, which finds a Setup.exe already running: Windows 95 has it, NT only from 2000.
         **dict.fromkeys(
