@@ -86,7 +86,7 @@ static void AppendDriverFiles(CString& strText, BOOL& bFirst, DWORD dwMissing)
 // permissions unless a Setup.exe in use is all, and one line per missing thing; empty when
 // nothing is missing. A Setup.exe that another program holds open or runs gets a line of its own
 // with its remedy, also when it is whole.
-static CString MissingThingsText(const InstallReport& report)
+static CString NotInstalledText(const InstallReport& report)
 {
     CString strText;
     DWORD dwDriverFiles = report.dwDriverFilesMissing;
@@ -116,9 +116,9 @@ static CString MissingThingsText(const InstallReport& report)
     return strText;
 }
 
-CString MissingItemsText(const InstallReport& report, const char* pszInstallFolder)
+CString InstallReportText(const InstallReport& report, const char* pszInstallFolder)
 {
-    CString strText = MissingThingsText(report);
+    CString strText = NotInstalledText(report);
     // A package that is not whole is never set up: installing again is the remedy then, and
     // the lines above say so. A whole one can be set up by hand, unless another program holds
     // its Setup.exe.
@@ -135,9 +135,9 @@ CString MissingItemsText(const InstallReport& report, const char* pszInstallFold
     return strText;
 }
 
-void ShowMissingItems(HWND hOwner, const InstallReport& report, const char* pszInstallFolder)
+void ShowInstallReport(HWND hOwner, const InstallReport& report, const char* pszInstallFolder)
 {
-    CString strText = MissingItemsText(report, pszInstallFolder);
+    CString strText = InstallReportText(report, pszInstallFolder);
     if (!strText.IsEmpty())
         AfxMessageBox(hOwner, strText, kCaption, MB_OK | MB_ICONWARNING);
 }

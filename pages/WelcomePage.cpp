@@ -4,11 +4,11 @@
 #include <string.h>
 
 #include "engine/InstallFolder.h"
-#include "engine/SetupRun.h"
 #include "engine/Settings.h"
 #include "pages/BrowseForFolder.h"
 #include "pages/DriverPage.h"
 #include "pages/PageHandoff.h"
+#include "pages/SetupRun.h"
 #include "res/resource.h"
 
 // The welcome page's refusals of a folder, one for each reason, each followed by the folder, in
@@ -143,7 +143,7 @@ void CWelcomePage::OnBrowse()
     m_hWndBrowser = NULL;
     if (HasHandedOffTo(m_pDriverPage))
         return;
-    WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, szPath);
+    WriteSetting(HKEY_CURRENT_USER, kSettingsKeyForFilePath, kFilePathValue, szPath);
 
     m_strPath = szPath;
     if (m_strPath.IsEmpty())
@@ -211,7 +211,10 @@ static CString RefusalText(const InstallFolderResult& result)
 // stays. FALSE then. The field keeps the text as typed also when the folder is taken.
 BOOL CWelcomePage::PrepareInstallFolders()
 {
-    UpdateData(TRUE);
+    // A field that cannot be read names no folder: refused as an empty one, never taken as the
+    // folder the field showed before.
+    if (!UpdateData(TRUE))
+        m_strPath.Empty();
     InstallFolderResult result = MakeInstallFolder(m_strPath);
     if (result.eVerdict != kFolderTaken)
     {
@@ -220,7 +223,7 @@ BOOL CWelcomePage::PrepareInstallFolders()
     }
     CSetupRun* pRun = GetSetupRun();
     pRun->m_strInstallFolder = result.strFolder;
-    if (!WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, result.strFolder))
+    if (!WriteSetting(HKEY_CURRENT_USER, kSettingsKeyForFilePath, kFilePathValue, result.strFolder))
         pRun->m_report.bSettingNotStored = TRUE;
     return TRUE;
 }

@@ -40,9 +40,9 @@ WITH_MSVCRT = ("98", "2000")
 # that is newer than Windows 98 or 2000 fails the check, and so does one not looked up here.
 # Kept static because both have them (their rows say since when): ShowWindowAsync,
 # SendMessageTimeoutA, SetWindowsHookExA (WH_GETMESSAGE on the installer's own thread),
-# GetTempFileNameA, CoInitialize, the msvcrt calls; MoveFileExA is exported on Windows 9x but
-# not implemented there (ERROR_CALL_NOT_IMPLEMENTED), and the payload writer then replaces a file
-# by renames with MoveFileA; SHBrowseForFolderA is there with shell 4.0, and a shell older than
+# CoInitialize, the msvcrt calls; MoveFileExA is exported on Windows 9x but not implemented there
+# (ERROR_CALL_NOT_IMPLEMENTED), and the payload writer then replaces a file by renames with
+# MoveFileA; SHBrowseForFolderA is there with shell 4.0, and a shell older than
 # 5.0 (Windows 98, NT 4.0) ignores BIF_NEWDIALOGSTYLE and shows the old-style browser.
 OLDEST_WINDOWS = {
     "advapi32.dll": dict.fromkeys(
@@ -53,15 +53,14 @@ OLDEST_WINDOWS = {
          "CreateProcessA", "DeleteCriticalSection", "DeleteFileA",
          "EnterCriticalSection", "FreeLibrary", "GetCurrentProcessId", "GetCurrentThreadId",
          "GetFileAttributesA", "GetFileSize", "GetLastError", "GetModuleHandleA",
-         "GetProcAddress", "GetStartupInfoA", "GetTempFileNameA", "GetTickCount",
+         "GetProcAddress", "GetStartupInfoA", "GetTickCount",
          "GetVersionExA", "InitializeCriticalSection", "LeaveCriticalSection", "LoadLibraryA",
          "MapViewOfFile", "MoveFileA", "MoveFileExA", "MultiByteToWideChar", "OpenFileMappingA",
          "ReadFile", "SetFilePointer", "SetUnhandledExceptionFilter", "Sleep", "TlsGetValue",
          "UnmapViewOfFile", "VirtualProtect", "VirtualQuery", "WaitForSingleObject", "WriteFile",
          "lstrcatA", "lstrcpyA",
-         # folder levels, a writer's stale temporary files
-         "FindClose", "FindFirstFileA", "FindNextFileA", "IsDBCSLeadByte", "OpenProcess",
-         "RemoveDirectoryA", "lstrcmpiA",
+         # folder levels, a Setup.exe already running
+         "IsDBCSLeadByte", "OpenProcess", "RemoveDirectoryA", "lstrcmpiA",
          # the install folder resolved, and the system's message in a refusal
          "FormatMessageA", "GetFullPathNameA", "LocalFree"],
         SINCE_95_AND_NT4),
@@ -98,8 +97,8 @@ OLDEST_WINDOWS = {
     "gdi32.dll": {},
 }
 # Calls newer than the oldest Windows the installer loads on, looked up at run time and never
-# imported (afx/latercalls.cpp, app/SafeDllLoading.cpp): a Windows that lacks one still loads the
-# image. Windows 9x: None where no edition is documented to have it.
+# imported (afx/latercalls.cpp): a Windows that lacks one still loads the image. Windows 9x: None
+# where no edition is documented to have it.
 LATER_CALLS = {
     "kernel32.dll": {"SetDefaultDllDirectories": (None, "8"), "SetDllDirectoryA": (None, "XP")},
     "user32.dll": {"GetAncestor": (None, "2000"), "MonitorFromRect": ("98", "2000"),
