@@ -9,6 +9,7 @@
 #include "pages/DriverPage.h"
 #include "pages/PageHandoff.h"
 #include "pages/SetupRun.h"
+#include "pages/WelcomePicture.h"
 #include "res/resource.h"
 
 // The welcome page's refusals of a folder, one for each reason, each followed by the folder, in
@@ -73,6 +74,7 @@ BOOL CWelcomePage::OnInitDialog()
     CDialog::OnInitDialog();
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    ShowPictureAtPageScale(m_hWnd);
 
     // Every run starts from the default folder, whatever an earlier run stored.
     m_strInfo = kInfoText;

@@ -59,6 +59,8 @@ OLDEST_WINDOWS = {
          "ReadFile", "SetFilePointer", "SetUnhandledExceptionFilter", "Sleep", "TlsGetValue",
          "UnmapViewOfFile", "VirtualProtect", "VirtualQuery", "WaitForSingleObject", "WriteFile",
          "lstrcatA", "lstrcpyA",
+         # the display scale: Windows 9x or NT, the welcome picture's and the browser's scale
+         "GetVersion", "MulDiv",
          # folder levels, a Setup.exe already running
          "IsDBCSLeadByte", "OpenProcess", "RemoveDirectoryA", "lstrcmpiA",
          # the install folder resolved, and the system's message in a refusal
@@ -92,9 +94,17 @@ OLDEST_WINDOWS = {
          "PeekMessageA", "PostMessageA", "PostQuitMessage",
          "SendMessageA", "SendMessageTimeoutA", "SetActiveWindow", "SetForegroundWindow",
          "SetWindowLongA", "SetWindowPos", "SetWindowTextA", "SetWindowsHookExA", "ShowWindow",
-         "ShowWindowAsync", "SystemParametersInfoA", "TranslateMessage", "UnhookWindowsHookEx"],
+         "ShowWindowAsync", "SystemParametersInfoA", "TranslateMessage", "UnhookWindowsHookEx",
+         # the display scale
+         "GetDC", "GetWindow", "MapDialogRect", "ReleaseDC"],
         SINCE_95_AND_NT4),
-    "gdi32.dll": {},
+    # The welcome picture scaled with the page (HALFTONE, which Windows 9x ignores, is chosen
+    # only on NT) and the screen's DPI.
+    "gdi32.dll": dict.fromkeys(
+        ["CreateCompatibleBitmap", "CreateCompatibleDC", "CreateFontIndirectA", "DeleteDC",
+         "DeleteObject", "GetDeviceCaps", "GetObjectA", "GetTextExtentPoint32A",
+         "GetTextMetricsA", "SelectObject", "SetBrushOrgEx", "SetStretchBltMode", "StretchBlt"],
+        SINCE_95_AND_NT4),
 }
 # Calls newer than the oldest Windows the installer loads on, looked up at run time and never
 # imported (afx/latercalls.cpp): a Windows that lacks one still loads the image. Windows 9x: None
