@@ -358,6 +358,13 @@ static void ExpectRefusedThenCorrected(CInstallerProcess& installer, HWND hPage,
                                        const std::string& typed, const std::string& boxText)
 {
     ASSERT_TRUE(ClickButton(hPage, kWelcomeNext));
+    // A folder taken by mistake brings the driver page instead of the box: that ends the row.
+    ASSERT_TRUE(WaitUntil([&] {
+        return WaitForMessageBoxOwnedBy(hPage, 0) != NULL ||
+               FindTopWindow(installer.Id(), kDriverCaption) != NULL;
+    })) << "neither the box nor the driver page came";
+    ASSERT_TRUE(FindTopWindow(installer.Id(), kDriverCaption) == NULL)
+        << "the folder was taken: the driver page came";
     ASSERT_TRUE(ExpectWarningAndClose(hPage, boxText));
     ASSERT_TRUE(WaitUntilResponsive(hPage));
     EXPECT_TRUE(FlushPostedMessages(hPage));
