@@ -2,10 +2,11 @@
 // the real windows, as a user makes them: a folder the welcome page refuses (no full path:
 // relative, drive-relative, root-relative, the won sign for a backslash, device and long-path
 // prefixes, a leading blank; a device name or a colon in a name; Korean folders too long for the
-// files that go into them; an invalid character, a file in the way), each with the reason its
-// warning gives, a folder whose missing levels are made, folders resolved from "." and ".." levels
-// or a trailing blank or dots, a drive too small for the driver package or for the main
-// program (small file systems as drives E: and F:, with_small_drives.sh), an earlier read-only
+// files that go into them; an invalid character, a file in the way, a read-only drive), each with
+// the reason its warning gives, a folder whose missing levels are made, folders resolved from "."
+// and ".." levels or a trailing blank or dots, a drive too small for the driver package or for the
+// main program (small file systems as drives E: and F:, a read-only one as G:,
+// with_small_drives.sh), an earlier read-only
 // Setup.exe that is or is not the embedded one, files another program holds open, what a run
 // ended in the middle of a write left, a settings key that cannot be written, and clean runs (one
 // into the longest Korean folder that is taken).
@@ -168,6 +169,10 @@ std::vector<CRunRow> Rows()
          false},
         {"Korean259Bytes", korean259, kKoreanParent, true, korean259, false, false, false, false,
          false},
+        // A drive that takes no writes: the first level cannot be made, and the box ends with the
+        // system's message for it, access denied.
+        {"ReadOnlyDrive", "G:\\", kNothing, true, "G:\\KAVRINTO", false, false, false, false,
+         false},
         {"DriveTooSmallForTheDriverPackage", "E:\\", kNothing, false, "E:\\KAVRINTO", false, false,
          false, false, true},
         {"DriveTooSmallForTheMainProgram", "F:\\", kNothing, false, "F:\\KAVRINTO", true, true,
@@ -223,6 +228,9 @@ const CRefusalOfRow kRefusals[] = {
     {"MissingLevelsThenRefused", kNotMade, ERROR_INVALID_NAME},
     {"InvalidCharacter", kNotMade, ERROR_INVALID_NAME},
     {"FileInTheWay", kNotMade, ERROR_ALREADY_EXISTS},
+    // Wine turns the read-only file system's refusal into access denied (Windows gives a
+    // write-protected medium ERROR_WRITE_PROTECT).
+    {"ReadOnlyDrive", kNotMade, ERROR_ACCESS_DENIED},
 };
 
 // Every file below folder, with its full path, folders included in the walk but not listed.
@@ -250,8 +258,8 @@ protected:
     void SetUp() override
     {
         InstallerTest::SetUp();
-        ASSERT_TRUE(IsFolder("E:\\") && IsFolder("F:\\"))
-            << "no small drives E: and F: (the test runs under with_small_drives.sh)";
+        ASSERT_TRUE(IsFolder("E:\\") && IsFolder("F:\\") && IsFolder("G:\\"))
+            << "no small drives E:, F: and G: (the test runs under with_small_drives.sh)";
         ASSERT_TRUE(ClearSmallDrives());
         ASSERT_TRUE(RemovePath(kToolsFolder));
     }
