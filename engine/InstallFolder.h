@@ -1,7 +1,7 @@
-// The install folder, from the folder text the user gave to the folders on disk: it resolves the
-// text as Windows resolves a full path, judges it, sizes it for every file a run writes there,
+// The install folder, from the folder text the user gave to the folders on disk: it judges the
+// text, resolves it as Windows resolves a full path, sizes it for every file a run writes there,
 // makes its missing levels and its driver folder, and removes again the levels it made itself.
-// The welcome page's "Next  >>" calls MakeInstallFolder; the other operations are its steps.
+// MakeInstallFolder does all of it; the other operations are its steps.
 #pragma once
 
 #include <windows.h>
@@ -37,8 +37,8 @@ struct InstallFolderResult
     DWORD dwError;
 };
 
-// The welcome page's preparation of the install folder: judges pszFolderText, resolves it, makes
-// the folder's missing levels and its driver folder. Refused, it leaves no level that it made:
+// Takes a folder text to the install folder of a run: judges pszFolderText, resolves it, makes the
+// folder's missing levels and its driver folder. Refused, it leaves no level that it made:
 // those go again, deepest first, while they are empty; a folder that stood before is never
 // removed. Nothing is made for a text refused before the making.
 InstallFolderResult MakeInstallFolder(const char* pszFolderText);
