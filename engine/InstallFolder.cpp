@@ -95,6 +95,10 @@ int FolderLevelEnds(const char* pszPath, int* pnEnds, int nMaxEnds)
 // delete[]; NULL when they cannot be converted. *pnWide: the characters.
 static WCHAR* WidenText(const char* pszText, int nLength, int* pnWide)
 {
+    // The folder field, a single-line edit control, holds at most 32,767 characters, 65,534
+    // bytes of code page 949; the bound also keeps the buffer's byte count from wrapping round.
+    if (nLength < 0 || nLength > 0xFFFE)
+        return NULL;
     WCHAR* pszWide = new (std::nothrow) WCHAR[nLength + 1];
     if (pszWide == NULL)
         return NULL;
