@@ -201,7 +201,13 @@ std::vector<std::string> Lines(const std::string& text)
 bool AddSavedRoot(HKEY hRoot, const std::string& root, CPrefixSnapshot* pSnapshot)
 {
     static const bool bPrivileged = EnableBackupPrivilege();
-    const std::string file = UnixPathToWindows(GetEnv("KAVRINTO_SANDBOX") + "/registry.saved");
+    const std::string sandbox = GetEnv("KAVRINTO_SANDBOX");
+    if (sandbox.empty())
+    {
+        ADD_FAILURE() << "no KAVRINTO_SANDBOX to save the registry into";
+        return false;
+    }
+    const std::string file = UnixPathToWindows(sandbox + "/registry.saved");
     const std::wstring wideFile(file.begin(), file.end());
     ::DeleteFileW(wideFile.c_str());
     LONG nSaved =
