@@ -196,32 +196,39 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// Every key and value of the root hRoot, named below root ("HKLM\\"), as the wineserver saves
-// them into a file of the sandbox outside its drives. False when it could not be saved or read.
-bool AddSavedRoot(HKEY hRoot, const std::string& root, CPrefixSnapshot* pSnapshot)
+// The root hRoot as the wineserver saves it, into a file of the sandbox outside its drives.
+// Empty when it could not be saved or read.
+std::string SavedRoot(HKEY hRoot, const std::string& root)
 {
     static const bool bPrivileged = EnableBackupPrivilege();
     const std::string sandbox = GetEnv("KAVRINTO_SANDBOX");
     if (sandbox.empty())
     {
         ADD_FAILURE() << "no KAVRINTO_SANDBOX to save the registry into";
-        return false;
+        return std::string();
     }
     const std::string file = UnixPathToWindows(sandbox + "/registry.saved");
-    const std::wstring wideFile(file.begin(), file.end());
-    ::DeleteFileW(wideFile.c_str());
-    LONG nSaved =
-        bPrivileged ? ::RegSaveKeyW(hRoot, wideFile.c_str(), NULL) : ERROR_PRIVILEGE_NOT_HELD;
-    const std::string text = nSaved == ERROR_SUCCESS ? FileBytes(file) : std::string();
-    ::DeleteFileW(wideFile.c_str());
+    ::DeleteFileA(file.c_str());
+    LONG nSaved = bPrivileged ? ::RegSaveKeyA(hRoot, file.c_str(), NULL) : ERROR_PRIVILEGE_NOT_HELD;
+    std::string text = nSaved == ERROR_SUCCESS ? FileBytes(file) : std::string();
+    ::DeleteFileA(file.c_str());
     if (text.compare(0, 23, "WINE REGISTRY Version 2") != 0)
     {
-        ADD_FAILURE() << "the registry root " << root << " could not be saved (RegSaveKeyW "
+        ADD_FAILURE() << "the registry root " << root << " could not be saved (RegSaveKeyA "
                       << nSaved << ")";
-        return false;
+        return std::string();
     }
+    return text;
+}
+
+// Every key and value of the root hRoot, named below root ("HKLM\\"). False when it could not be
+// saved or read.
+bool AddSavedRoot(HKEY hRoot, const std::string& root, CPrefixSnapshot* pSnapshot)
+{
+    const std::vector<std::string> lines = Lines(SavedRoot(hRoot, root));
+    if (lines.empty())
+        return false;
     (*pSnapshot)[root] = "";
-    std::vector<std::string> lines = Lines(text);
     std::string keyName;
     for (size_t i = 0; i < lines.size(); ++i)
     {
