@@ -4,10 +4,9 @@
 
 #include "engine/DriverPackage.h"
 #include "engine/InstallPaths.h"
-#include "engine/SetupRun.h"
 #include "pages/AccessPage.h"
 #include "pages/PageHandoff.h"
-#include "payload/PayloadTable.h"
+#include "pages/SetupRun.h"
 #include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CDriverPage, CDialog)
@@ -64,7 +63,7 @@ void CDriverPage::OnNext()
     DWORD dwInputTime = (DWORD)::GetMessageTime();
     HandOffToPage(this, m_pAccessPage, IDC_DRIVER_NEXT);
 
-    DriverPackageResult result = {0, FALSE, 0};
+    DriverPackageResult result = {0, FALSE};
     // The folder as the path field shows it, when it fits a MAX_PATH buffer with its terminator.
     // A text too long for a path is not cut into another folder: then nothing is installed.
     CString strDriverFolder;
@@ -75,7 +74,7 @@ void CDriverPage::OnNext()
         GetSetupRun()->OnAwaitedProgram(0);  // it has ended
     }
     InstallReport& report = GetSetupRun()->m_report;
-    report.dwDriverFilesMissing = ((1u << kDriverPackageItemCount) - 1) & ~result.dwWholeItems;
+    report.dwDriverFilesMissing = kDriverPackageItemBits & ~result.dwWholeItems;
     report.bDriverSetupNotStarted = !result.bSetupStarted;
 
     // The access page becomes usable only now. Clicks and keys given while the installer waited,

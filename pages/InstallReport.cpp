@@ -78,7 +78,7 @@ static void AppendDriverFiles(CString& strText, BOOL& bFirst, DWORD dwMissing)
 
 // What could not be installed: the two sentences and one line per missing thing; empty when
 // nothing is missing.
-static CString MissingThingsText(const InstallReport& report)
+static CString NotInstalledText(const InstallReport& report)
 {
     CString strText;
     if (report.dwDriverFilesMissing == 0 && !report.bProgramMissing && !report.bShortcutMissing &&
@@ -96,9 +96,9 @@ static CString MissingThingsText(const InstallReport& report)
     return strText;
 }
 
-CString MissingItemsText(const InstallReport& report, const char* pszInstallFolder)
+CString InstallReportText(const InstallReport& report, const char* pszInstallFolder)
 {
-    CString strText = MissingThingsText(report);
+    CString strText = NotInstalledText(report);
     // A package that is not whole is never set up: installing again is the remedy then, and
     // the lines above say so. A whole one can be set up by hand.
     if (report.bDriverSetupNotStarted && report.dwDriverFilesMissing == 0)
@@ -113,9 +113,9 @@ CString MissingItemsText(const InstallReport& report, const char* pszInstallFold
     return strText;
 }
 
-void ShowMissingItems(HWND hOwner, const InstallReport& report, const char* pszInstallFolder)
+void ShowInstallReport(HWND hOwner, const InstallReport& report, const char* pszInstallFolder)
 {
-    CString strText = MissingItemsText(report, pszInstallFolder);
+    CString strText = InstallReportText(report, pszInstallFolder);
     if (!strText.IsEmpty())
         AfxMessageBox(hOwner, strText, kCaption, MB_OK | MB_ICONWARNING);
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "afx/afx.h"
-#include "engine/SetupRun.h"
+#include "pages/SetupRun.h"
 
 // Missing driver files named one a line, up to this many; more are named up to one line fewer,
 // and a last line counts the others.
@@ -14,8 +14,8 @@ const int kMaxNamedDriverFiles = 5;
 // line per missing thing, the driver files by name ("Driver\vlm_bus.sys"). A driver package
 // written whole whose Setup.exe was not started: that the drivers are not installed and how to
 // install them, running "<install folder>\Driver\Setup.exe" as an administrator.
-CString MissingItemsText(const InstallReport& report, const char* pszInstallFolder);
+CString InstallReportText(const InstallReport& report, const char* pszInstallFolder);
 
 // Shows the report in a warning box owned by hOwner when something is missing, and waits until
 // it is closed; shows nothing otherwise.
-void ShowMissingItems(HWND hOwner, const InstallReport& report, const char* pszInstallFolder);
+void ShowInstallReport(HWND hOwner, const InstallReport& report, const char* pszInstallFolder);

@@ -4,11 +4,12 @@
 #include <string.h>
 
 #include "engine/InstallPaths.h"
-#include "engine/SetupRun.h"
 #include "engine/Settings.h"
 #include "pages/BrowseForFolder.h"
 #include "pages/DriverPage.h"
 #include "pages/PageHandoff.h"
+#include "pages/SetupRun.h"
+#include "pages/WelcomePicture.h"
 #include "res/resource.h"
 
 // "설치 폴더를 만들 수 없습니다.\r\n다른 폴더를 선택해 주십시오.\r\n\r\n" (the install folder
@@ -49,6 +50,7 @@ BOOL CWelcomePage::OnInitDialog()
     CDialog::OnInitDialog();
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    ShowPictureAtPageScale(m_hWnd);
 
     // Every run starts from the default folder, whatever an earlier run stored.
     m_strInfo = kInfoText;
@@ -119,7 +121,7 @@ void CWelcomePage::OnBrowse()
     m_hWndBrowser = NULL;
     if (HasHandedOffTo(m_pDriverPage))
         return;
-    WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, szPath);
+    WriteSetting(HKEY_CURRENT_USER, kSettingsKeyForFilePath, kFilePathValue, szPath);
 
     m_strPath = szPath;
     if (m_strPath.IsEmpty())
@@ -134,7 +136,10 @@ void CWelcomePage::OnBrowse()
 // way stays. FALSE then.
 BOOL CWelcomePage::PrepareInstallFolders()
 {
-    UpdateData(TRUE);
+    // A field that cannot be read names no folder: refused as an empty one, never taken as the
+    // folder the field showed before.
+    if (!UpdateData(TRUE))
+        m_strPath.Empty();
     CString strInstallFolder = InstallFolderFor(m_strPath);
     if (!MakeInstallFolders(strInstallFolder))
     {
@@ -145,7 +150,7 @@ BOOL CWelcomePage::PrepareInstallFolders()
     }
     CSetupRun* pRun = GetSetupRun();
     pRun->m_strInstallFolder = strInstallFolder;
-    if (!WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, strInstallFolder))
+    if (!WriteSetting(HKEY_CURRENT_USER, kSettingsKeyForFilePath, kFilePathValue, strInstallFolder))
         pRun->m_report.bSettingNotStored = TRUE;
     return TRUE;
 }

@@ -69,9 +69,9 @@ const char kEarlierFilePath[] = "D:\\EarlierRun";
 const char kToolsFolder[] = "C:\\Tools";
 const char kEarlierSetupTail[] = "an earlier driver setup program's tail";
 
-// The files a killed run leaves, as its writer names its temporary files ("kv", up to four
-// hexadecimal digits, ".tmp"): empty ones and whole copies of items, in the install folder or
-// the driver folder; and files of other names beside them.
+// The files a killed run leaves under its writer's names, each item's own beside the item's file
+// ("~KAVRINTO-07.tmp" for item 7, "~KAVRINTO-07.old" for its earlier file set aside): empty ones
+// and whole copies of items; and the user's files of names close to those, which all stay.
 struct CLeftover
 {
     bool bDriverFolder;
@@ -85,16 +85,24 @@ struct CLeftover
 const char kLeftoverText[] = "a file of another program";
 
 const CLeftover kLeftovers[] = {
-    {false, "kv1F3A.tmp", "KAVRINTO.exe", false, false, false},
-    {false, "kvB.tmp", NULL, false, false, false},
-    {true, "kv2c.tmp", "vlm_bus.sys", false, false, false},
-    {true, "KV9D0E.TMP", "Setup.exe", false, false, false},
-    {true, "kv0.tmp", NULL, false, false, false},
-    {true, "kv7.tmp", "vlm_bus.sys", false, true, true},
-    {true, "kvnotes.tmp", NULL, true, false, true},
-    {true, "kv12345.tmp", NULL, true, false, true},
-    {false, "kv1.tmp.txt", NULL, true, false, true},
-    {false, "akv1.tmp", NULL, true, false, true},
+    {false, "~KAVRINTO-22.tmp", "KAVRINTO.exe", false, false, false},
+    {true, "~KAVRINTO-01.tmp", "vlm_bus.sys", false, false, false},
+    {true, "~KAVRINTO-21.tmp", "Setup.exe", false, false, false},
+    {true, "~KAVRINTO-05.tmp", NULL, false, false, false},
+    // Set aside by the renames of Windows 9x: back under its name, then replaced.
+    {true, "~KAVRINTO-12.old", NULL, true, false, false},
+    // Held, it keeps its item from being written: that item stands whole from an earlier run.
+    {true, "~KAVRINTO-07.tmp", "vlm_serd.sys", false, true, true},
+    {true, "vlm_serd.sys", "vlm_serd.sys", false, false, true},
+    // The user's own.
+    {false, "kv1A.tmp", NULL, true, false, true},
+    {false, "KV00FF.TMP", NULL, true, false, true},
+    {true, "kv7.tmp", NULL, true, false, true},
+    {false, "~KAVRINTO-7.tmp", NULL, true, false, true},
+    {false, "~KAVRINTO-07.TMP.bak", NULL, true, false, true},
+    {false, "~KAVRINTO-07.tmp", NULL, true, false, true},
+    {true, "~KAVRINTO-22.tmp", NULL, true, false, true},
+    {true, "~KAVRINTO-12.old.txt", NULL, true, false, true},
 };
 
 std::vector<CRunRow> Rows()

@@ -247,7 +247,7 @@ protected:
             return;
         std::vector<std::string> lines;
         lines.push_back("Driver\\Setup.exe");
-        ASSERT_TRUE(ExpectWarningAndClose(hAccess, MissingItemsText(lines)));
+        ASSERT_TRUE(ExpectWarningAndClose(hAccess, NotInstalledText(lines)));
     }
 
     // The one page on screen once hPage has handed over and every input given has been taken:
@@ -451,7 +451,7 @@ protected:
             std::vector<std::string> lines;
             lines.push_back(kProgramLine);
             lines.push_back(kShortcutLine);
-            EXPECT_EQ(box.texts, std::vector<std::string>(1, MissingItemsText(lines)));
+            EXPECT_EQ(box.texts, std::vector<std::string>(1, NotInstalledText(lines)));
             break;
         }
         }

@@ -3,7 +3,7 @@
 // pages show with their captions and frames, and copies the part of the desktop that holds the
 // windows of each step into a 24-bit BMP file, which the script turns into a PNG.
 //
-//   screenshot_walk.exe OUTFOLDER
+//   screenshot_walk.exe OUTFOLDER [DPI]
 //
 // Environment: KAVRINTO_INSTALLER (the built installer, a Unix path) and KAVRINTO_SANDBOX, as for
 // the GUI tests. The driver setup stand-in runs without KAVRINTO_STANDIN_EXIT, so its window
@@ -11,10 +11,13 @@
 // field), folder-refused.bmp (the box for a folder that is no full path), folder-browser.bmp,
 // driver.bmp, driver-setup.bmp, access.bmp, rejection.bmp, developer-done.bmp, report.bmp (the
 // report of a run whose Setup.exe another program held open) and service-done.bmp, and
-// walk.log, which ends with "done" when every picture was taken.
+// walk.log, which ends with "done" when every picture was taken. With a DPI (144 for 150 %), the
+// prefix's display scale is set to it for one walk that takes welcome-DPI.bmp, driver-DPI.bmp
+// and access-DPI.bmp, and set back to 96 DPI afterwards.
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -316,20 +319,67 @@ bool WalkServiceRun()
     return bDone;
 }
 
+// Sets the display scale of the prefix's user, which every program started after it draws at.
+bool SetDisplayDpi(DWORD dwDpi)
+{
+    HKEY hKey;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, NULL, 0, KEY_SET_VALUE,
+                          NULL, &hKey, NULL) != ERROR_SUCCESS)
+        return false;
+    bool bSet = ::RegSetValueExA(hKey, "LogPixels", 0, REG_DWORD, (const BYTE*)&dwDpi,
+                                 sizeof(dwDpi)) == ERROR_SUCCESS;
+    ::RegCloseKey(hKey);
+    return bSet;
+}
+
+// One walk at another display scale: the welcome, driver and access pages, then "Exit".
+bool WalkAtScale(const std::string& dpi)
+{
+    DWORD dwDpi = (DWORD)atoi(dpi.c_str());
+    if (dwDpi == 0 || !SetDisplayDpi(dwDpi))
+        return false;
+    CInstallerProcess installer;
+    bool bDone = false;
+    if (installer.Start())
+    {
+        HWND hWelcome = WaitFor(installer, kWelcomeCaption, 60000);
+        if (hWelcome != NULL && Capture("welcome-" + dpi, {hWelcome}))
+        {
+            ClickButton(hWelcome, kWelcomeNext);
+            HWND hDriver = WaitFor(installer, kDriverCaption);
+            if (hDriver != NULL && Capture("driver-" + dpi, {hDriver}))
+            {
+                ClickButton(hDriver, kDriverNext);
+                HWND hAccess = WaitFor(installer, kAccessCaption);
+                HWND hStandIn = WaitForStandIn();
+                if (hAccess != NULL && hStandIn != NULL)
+                {
+                    ClickButton(hStandIn, IDOK);
+                    bDone = WaitUntilReady(hAccess) && Capture("access-" + dpi, {hAccess}) &&
+                            EndRun(installer, hAccess, kAccessExit);
+                }
+            }
+        }
+    }
+    return SetDisplayDpi(96) && bDone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        fprintf(stderr, "usage: screenshot_walk.exe OUTFOLDER\n");
+        fprintf(stderr, "usage: screenshot_walk.exe OUTFOLDER [DPI]\n");
         return 2;
     }
     g_outFolder = argv[1];
     // Binary, so that the lines end as the script reads them, in LF.
     g_pLog = fopen((g_outFolder + "\\walk.log").c_str(), "wb");
 
-    bool bDone = ResetSandbox() && WalkDeveloperRun() && ResetSandbox() && WalkServiceRun();
+    bool bDone = argc == 3
+                     ? ResetSandbox() && WalkAtScale(argv[2])
+                     : ResetSandbox() && WalkDeveloperRun() && ResetSandbox() && WalkServiceRun();
     // Whatever happened, no installer or stand-in is left running.
     ResetSandbox();
     Log(bDone ? "done" : "failed");

@@ -42,7 +42,7 @@ std::string FolderRefusedText(const std::string& folder)
     return kFolderRefused + folder;
 }
 
-std::string MissingItemsText(const std::vector<std::string>& lines)
+std::string NotInstalledText(const std::vector<std::string>& lines)
 {
     std::string text = kMissingItems;
     for (size_t i = 0; i < lines.size(); ++i)
@@ -57,7 +57,7 @@ std::string DriversNotInstalledText(const std::string& setupPath)
 
 std::string ReportText(const std::vector<std::string>& lines, const std::string& setupPath)
 {
-    std::string text = lines.empty() ? std::string() : MissingItemsText(lines);
+    std::string text = lines.empty() ? std::string() : NotInstalledText(lines);
     if (!setupPath.empty())
         text += (text.empty() ? "" : "\r\n\r\n") + DriversNotInstalledText(setupPath);
     return text;

@@ -3,7 +3,7 @@
 // have the caption "KAVRINTO", the warning icon and only OK; the texts are code page 949.
 //
 //   harness::ExpectWarningAndClose(hWelcome, harness::FolderRefusedText("D:\\A<B"));
-//   harness::ExpectWarningAndClose(hAccess, harness::MissingItemsText(
+//   harness::ExpectWarningAndClose(hAccess, harness::NotInstalledText(
 //       {"Driver\\vlm_bus.sys", harness::kProgramLine}));
 #pragma once
 
@@ -20,13 +20,13 @@ std::string FolderRefusedText(const std::string& folder);
 // "설치하지 못한 항목이 있습니다.\r\n디스크 공간과 폴더 권한을 확인한 뒤 다시 설치해
 // 주십시오.\r\n\r\n"
 // and the lines, "\r\n" between them.
-std::string MissingItemsText(const std::vector<std::string>& lines);
+std::string NotInstalledText(const std::vector<std::string>& lines);
 
 // "드라이버가 설치되지 않았습니다.\r\n다음 프로그램을 관리자 권한으로 실행해 드라이버를 설치해
 // 주십시오.\r\n\r\n" and the path of the driver setup program.
 std::string DriversNotInstalledText(const std::string& setupPath);
 
-// The whole report: MissingItemsText(lines) when lines are given, DriversNotInstalledText when
+// The whole report: NotInstalledText(lines) when lines are given, DriversNotInstalledText when
 // setupPath is given, both with a blank line between them. Empty when neither is.
 std::string ReportText(const std::vector<std::string>& lines, const std::string& setupPath);
 

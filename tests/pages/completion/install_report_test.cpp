@@ -72,24 +72,24 @@ TEST(InstallReport, SaysOnlyWhatIsMissingOneLineEach)
     {
         const CReportCase& c = cases[i];
         SCOPED_TRACE(c.pszName);
-        std::string text = (const char*)MissingItemsText(c.report, "D:\\Tools");
+        std::string text = (const char*)InstallReportText(c.report, "D:\\Tools");
         EXPECT_EQ(text, ReportText(c.lines, c.setupPath));
     }
     // The texts as the box shows them, written out once: code page 949, CR LF between lines.
     const InstallReport twoFiles = {0x3, TRUE, FALSE, FALSE, FALSE};
-    EXPECT_EQ(std::string((const char*)MissingItemsText(twoFiles, "C:\\KAVRINTO")),
+    EXPECT_EQ(std::string((const char*)InstallReportText(twoFiles, "C:\\KAVRINTO")),
               "\xbc\xb3\xc4\xa1\xc7\xcf\xc1\xf6 \xb8\xf8\xc7\xd1 \xc7\xd7\xb8\xf1\xc0\xcc \xc0\xd6"
               "\xbd\xc0\xb4\xcf\xb4\xd9.\r\n\xb5\xf0\xbd\xba\xc5\xa9 \xb0\xf8\xb0\xa3\xb0\xfa "
               "\xc6\xfa\xb4\xf5 \xb1\xc7\xc7\xd1\xc0\xbb \xc8\xae\xc0\xce\xc7\xd1 \xb5\xda "
               "\xb4\xd9\xbd\xc3 \xbc\xb3\xc4\xa1\xc7\xd8 \xc1\xd6\xbd\xca\xbd\xc3\xbf\xc0.\r\n\r\n"
               "Driver\\vlm_bus.sys\r\nDriver\\vlm_cm95.sys");
     const InstallReport sixFiles = {0x3f, TRUE, FALSE, FALSE, FALSE};
-    const std::string sixText = (const char*)MissingItemsText(sixFiles, "C:\\KAVRINTO");
+    const std::string sixText = (const char*)InstallReportText(sixFiles, "C:\\KAVRINTO");
     EXPECT_EQ(sixText.substr(sixText.rfind("\r\n") + 2),
               "\xb1\xd7 \xb9\xdb\xc0\xc7 \xb5\xe5\xb6\xf3\xc0\xcc\xb9\xf6 \xc6\xc4\xc0\xcf "
               "2\xb0\xb3");
     const InstallReport notStarted = {0, TRUE, FALSE, FALSE, FALSE};
-    EXPECT_EQ(std::string((const char*)MissingItemsText(notStarted, "C:\\KAVRINTO")),
+    EXPECT_EQ(std::string((const char*)InstallReportText(notStarted, "C:\\KAVRINTO")),
               "\xb5\xe5\xb6\xf3\xc0\xcc\xb9\xf6\xb0\xa1 \xbc\xb3\xc4\xa1\xb5\xc7\xc1\xf6 \xbe\xca"
               "\xbe\xd2\xbd\xc0\xb4\xcf\xb4\xd9.\r\n\xb4\xd9\xc0\xbd \xc7\xc1\xb7\xce\xb1\xd7"
               "\xb7\xa5\xc0\xbb \xb0\xfc\xb8\xae\xc0\xda \xb1\xc7\xc7\xd1\xc0\xb8\xb7\xce \xbd\xc7"
