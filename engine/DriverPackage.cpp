@@ -11,10 +11,12 @@
 
 DriverSetupStartStep g_pfnDriverSetupStart = ::CreateProcessA;
 
+static BOOL IsInUseByAnotherProgram(const char* pszPath);
+
 DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,
                                          const DriverSetupWatch* pWatch)
 {
-    DriverPackageResult result = {0, FALSE};
+    DriverPackageResult result = {0, FALSE, FALSE};
     for (int i = 0; i < kDriverPackageItemCount; ++i)
     {
         const PayloadItem& item = g_payloadTable[i];
@@ -25,6 +27,9 @@ DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,
     // The driver setup program acts on the files beside it: half a package is never set up.
     if (result.dwWholeItems == kDriverPackageItemBits)
         result.bSetupStarted = RunDriverSetup(pszDriverFolder, pWatch);
+    if (!result.bSetupStarted)
+        result.bSetupInUse = IsInUseByAnotherProgram(
+            PayloadPathIn(pszDriverFolder, g_payloadTable[kDriverSetupItem]));
     return result;
 }
 
@@ -105,6 +110,23 @@ static HANDLE OpenProcessRunning(const char* pszProgram, DWORD* pdwProcessId)
         }
     }
     return NULL;
+}
+
+// TRUE when another program holds the file at pszPath open (it cannot be opened without sharing
+// anything) or runs it.
+static BOOL IsInUseByAnotherProgram(const char* pszPath)
+{
+    if (!FitsMaxPath(pszPath))
+        return FALSE;
+    HANDLE hFile = ::CreateFileA(pszPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (hFile != INVALID_HANDLE_VALUE)
+        ::CloseHandle(hFile);
+    else if (::GetLastError() == ERROR_SHARING_VIOLATION)
+        return TRUE;
+    // A running program's file may open all the same: its process tells.
+    DWORD dwProcessId = 0;
+    CAutoHandle process(OpenProcessRunning(pszPath, &dwProcessId));
+    return process.IsValid();
 }
 
 // Waits, as for the one it starts, for a driver setup program that already runs from strSetup,

@@ -23,6 +23,7 @@ struct DriverPackageResult
 {
     DWORD dwWholeItems;  // bit i: item i is whole in the driver folder afterwards
     BOOL bSetupStarted;  // the driver setup program was started (and has ended)
+    BOOL bSetupInUse;    // not started: another program holds Setup.exe open or runs it
 };
 
 // What the caller is told of the driver setup program's start, for the user's sake: pfnBeforeStart
@@ -38,9 +39,11 @@ struct DriverSetupWatch
 
 // Writes the driver package into pszDriverFolder in table order, Setup.exe last, each item once
 // what an earlier run ended in the middle of its write left under its own temporary names there
-// is gone (WritePayloadToPath). An item that was not written stays whole when the file already there is byte for byte that item
-// (a read-only or running file of an earlier run, or one another program holds open). Runs
-// Setup.exe only when all 21 items are whole, telling pWatch (when not NULL) of its start.
+// is gone (WritePayloadToPath). An item that was not written stays whole when the file already
+// there is byte for byte that item (a read-only or running file of an earlier run, or one another
+// program holds open). Runs Setup.exe only when all 21 items are whole, telling pWatch (when not
+// NULL) of its start. A Setup.exe that was not started is looked at once more: whether another
+// program holds it open or runs it (bSetupInUse).
 DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,
                                          const DriverSetupWatch* pWatch = NULL);
 

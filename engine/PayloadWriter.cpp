@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "engine/InstallFolder.h"
 #include "engine/PathLimits.h"
 #include "engine/ScopedHandle.h"
 
@@ -19,6 +20,8 @@ static_assert(sizeof(kTemporaryNamePrefix) - 1 + 2 + 1 + sizeof(kTemporaryExtens
                   sizeof(kSetAsideExtension) == sizeof(kTemporaryExtension),
               "kTemporaryNameLength is the length of both names");
 static_assert(kPayloadItemCount <= 99, "two digits number every item");
+// The install folder is sized for its longest file name: no temporary name may be longer.
+static_assert(kTemporaryNameLength <= kLongestNameInInstallFolder, "temporary name too long");
 
 // The item's name with extension pszExtension; empty for an item that is not in the table, which
 // has no number.

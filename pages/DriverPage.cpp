@@ -3,7 +3,7 @@
 #include <stdlib.h>
 
 #include "engine/DriverPackage.h"
-#include "engine/InstallPaths.h"
+#include "engine/InstallFolder.h"
 #include "pages/AccessPage.h"
 #include "pages/PageHandoff.h"
 #include "pages/SetupRun.h"
@@ -63,7 +63,7 @@ void CDriverPage::OnNext()
     DWORD dwInputTime = (DWORD)::GetMessageTime();
     HandOffToPage(this, m_pAccessPage, IDC_DRIVER_NEXT);
 
-    DriverPackageResult result = {0, FALSE};
+    DriverPackageResult result = {0, FALSE, FALSE};
     // The folder as the path field shows it, when it fits a MAX_PATH buffer with its terminator.
     // A text too long for a path is not cut into another folder: then nothing is installed.
     CString strDriverFolder;
@@ -76,6 +76,7 @@ void CDriverPage::OnNext()
     InstallReport& report = GetSetupRun()->m_report;
     report.dwDriverFilesMissing = kDriverPackageItemBits & ~result.dwWholeItems;
     report.bDriverSetupNotStarted = !result.bSetupStarted;
+    report.bDriverSetupInUse = result.bSetupInUse;
 
     // The access page becomes usable only now. Clicks and keys given while the installer waited,
     // or quickly after, were meant for the page that was on screen before: the second click of a

@@ -441,7 +441,9 @@ protected:
         switch (GetParam().eBox)
         {
         case kRefusalBox:
-            EXPECT_EQ(box.texts, std::vector<std::string>(1, FolderRefusedText(kRefusedFolder)));
+            EXPECT_EQ(box.texts,
+                      std::vector<std::string>(
+                          1, FolderRefusalText(kNotMade, kRefusedFolder, ERROR_INVALID_NAME)));
             break;
         case kRejectionBox:
             EXPECT_EQ(box.texts, std::vector<std::string>(1, kCodeRejectedText));

@@ -62,7 +62,9 @@ OLDEST_WINDOWS = {
          # the display scale: Windows 9x or NT, the welcome picture's and the browser's scale
          "GetVersion", "MulDiv",
          # folder levels, a Setup.exe already running
-         "IsDBCSLeadByte", "OpenProcess", "RemoveDirectoryA", "lstrcmpiA"],
+         "IsDBCSLeadByte", "OpenProcess", "RemoveDirectoryA", "lstrcmpiA",
+         # the install folder resolved, and the system's message in a refusal
+         "FormatMessageA", "GetFullPathNameA", "LocalFree"],
         SINCE_95_AND_NT4),
         # Tool Help, which finds a Setup.exe already running: Windows 95 has it, NT only from 2000.
         **dict.fromkeys(

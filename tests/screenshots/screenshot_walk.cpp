@@ -8,12 +8,13 @@
 // Environment: KAVRINTO_INSTALLER (the built installer, a Unix path) and KAVRINTO_SANDBOX, as for
 // the GUI tests. The driver setup stand-in runs without KAVRINTO_STANDIN_EXIT, so its window
 // waits for "Close". OUTFOLDER receives welcome.bmp, welcome-korean.bmp (a Korean folder in the
-// field), folder-refused.bmp (the box for a folder that is no full path), folder-browser.bmp,
-// driver.bmp, driver-setup.bmp, access.bmp, rejection.bmp, developer-done.bmp, report.bmp (the
-// report of a run whose Setup.exe another program held open) and service-done.bmp, and
-// walk.log, which ends with "done" when every picture was taken. With a DPI (144 for 150 %), the
-// prefix's display scale is set to it for one walk that takes welcome-DPI.bmp, driver-DPI.bmp
-// and access-DPI.bmp, and set back to 96 DPI afterwards.
+// field), folder-not-full-path.bmp, folder-reserved-name.bmp, folder-too-long.bmp and
+// folder-not-made.bmp (the welcome page's box for each reason it refuses a folder),
+// folder-browser.bmp, driver.bmp, driver-setup.bmp, access.bmp, rejection.bmp,
+// developer-done.bmp, report.bmp (the report of a run whose Setup.exe another program held open)
+// and service-done.bmp, and walk.log, which ends with "done" when every picture was taken. With a
+// DPI (144 for 150 %), the prefix's display scale is set to it for one walk that takes
+// welcome-DPI.bmp, driver-DPI.bmp and access-DPI.bmp, and set back to 96 DPI afterwards.
 #include <windows.h>
 
 #include <stdio.h>
@@ -43,8 +44,22 @@ const char kRejectionCaption[] = "Passwd Error";
 const char kKoreanFolder[] =
     "C:\\\xc8\xde\xb4\xeb\xc6\xf9\x20\xb4\xd9\xbf\xee\xb7\xce\xb5\xe5\x20\xb5\xb5\xb1\xb8";
 
-// A folder text that is no full path: the welcome page refuses it.
-const char kRelativeFolder[] = "KAVRINTO";
+// Folder texts the welcome page refuses, one for each reason its box gives, and the picture of
+// each box.
+struct CRefusedFolder
+{
+    const char* pszPicture;
+    const char* pszText;
+};
+const CRefusedFolder kRefusedFolders[] = {
+    {"folder-not-full-path", "KAVRINTO"},
+    {"folder-reserved-name", "C:\\Tools\\CON\\x"},
+    {"folder-too-long",
+     "C:\\Tools\\Handset download tool for the service centre\\Version 1.3 of the USB "
+     "downloader and its drivers\\Kept here for the technicians of the second floor\\Do not "
+     "move or rename this folder\\Firmware images of the handsets kept beside it\\KAVRINTO"},
+    {"folder-not-made", "C:\\Tools\\..\\Photos\\a*b"},
+};
 
 // Time for a page that has just come up to finish painting before its picture is taken.
 const DWORD kSettleMs = 700;
@@ -196,15 +211,21 @@ HWND ReachAccessPage(CInstallerProcess& installer, bool bTakePictures)
         HWND hFolder = Control(hWelcome, kWelcomeFolder);
         if (!SetControlText(hFolder, kKoreanFolder) ||
             !WaitUntil([&] { return WindowText(hFolder) == kKoreanFolder; }) ||
-            !Capture("welcome-korean", {hWelcome}) || !SetControlText(hFolder, kRelativeFolder))
+            !Capture("welcome-korean", {hWelcome}))
             return NULL;
-        ClickButton(hWelcome, kWelcomeNext);
-        HWND hRefused = WaitForMessageBoxOwnedBy(hWelcome);
-        if (hRefused == NULL || !Capture("folder-refused", {hWelcome, hRefused}))
-            return NULL;
-        ClickButton(hRefused, IDOK);
-        if (!WaitUntil([&] { return !::IsWindow(hRefused); }) ||
-            !SetControlText(hFolder, "C:\\KAVRINTO"))
+        for (size_t i = 0; i < sizeof(kRefusedFolders) / sizeof(kRefusedFolders[0]); ++i)
+        {
+            if (!SetControlText(hFolder, kRefusedFolders[i].pszText))
+                return NULL;
+            ClickButton(hWelcome, kWelcomeNext);
+            HWND hRefused = WaitForMessageBoxOwnedBy(hWelcome);
+            if (hRefused == NULL || !Capture(kRefusedFolders[i].pszPicture, {hWelcome, hRefused}))
+                return NULL;
+            ClickButton(hRefused, IDOK);
+            if (!WaitUntil([&] { return !::IsWindow(hRefused); }))
+                return NULL;
+        }
+        if (!SetControlText(hFolder, "C:\\KAVRINTO"))
             return NULL;
         ClickButton(hWelcome, kWelcomeBrowse);
         HWND hBrowser = WaitFor(installer, kFolderBrowserCaption);

@@ -480,8 +480,10 @@ TEST_P(PictureFilterTest, PictureIsScaledWithTheSystemsFilter)
     ASSERT_GE(nFrom, 0) << "no trace file " << tracePath;
     ASSERT_TRUE(SetPrefixDpi(row.dwDpi));
     if (row.pszWindowsVersion != NULL)
+    {
         ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, "Software\\Wine", "Version", REG_SZ,
                                   StoredText(row.pszWindowsVersion)));
+    }
     ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, "Software\\Wine\\Debug", "RelayInclude", REG_SZ,
                               StoredText("gdi32.SetStretchBltMode;gdi32.StretchBlt")));
     std::vector<std::string> environment = StandInEnvironment("auto");
