@@ -351,6 +351,22 @@ TEST_P(WelcomePageBrowseLengthTest, KoreanFolderIsShownAndStoredOnlyWhenItFits)
 INSTANTIATE_TEST_SUITE_P(KoreanFolders, WelcomePageBrowseLengthTest,
                          ::testing::Values(258, 259, 260, 261), harness::CountName("Bytes"));
 
+// After "Next  >>" on a folder the page must refuse: the warning, or at once a failure that says
+// what came instead of it (the driver page of a folder taken, the end of the installer).
+static bool WaitForRefusal(CInstallerProcess& installer, HWND hPage)
+{
+    bool bTaken = false;
+    bool bEnded = false;
+    WaitUntil([&] {
+        bTaken = FindTopWindow(installer.Id(), kDriverCaption) != NULL;
+        bEnded = !installer.IsRunning();
+        return bTaken || bEnded || WaitForMessageBoxOwnedBy(hPage, 0) != NULL;
+    });
+    EXPECT_FALSE(bTaken) << "the folder was taken: the driver page came, not the warning";
+    EXPECT_FALSE(bEnded) << "the installer ended instead of warning";
+    return !bTaken && !bEnded;
+}
+
 // "Next  >>" on a folder the run cannot install into whole: one warning owned by the page, which
 // says why, and stays with its field as typed and "Next  >>" enabled; nothing is stored and no
 // driver page comes. Once the user has corrected the folder, "Next  >>" goes on as usual.
@@ -358,13 +374,7 @@ static void ExpectRefusedThenCorrected(CInstallerProcess& installer, HWND hPage,
                                        const std::string& typed, const std::string& boxText)
 {
     ASSERT_TRUE(ClickButton(hPage, kWelcomeNext));
-    // A folder taken by mistake brings the driver page instead of the box: that ends the row.
-    ASSERT_TRUE(WaitUntil([&] {
-        return WaitForMessageBoxOwnedBy(hPage, 0) != NULL ||
-               FindTopWindow(installer.Id(), kDriverCaption) != NULL;
-    })) << "neither the box nor the driver page came";
-    ASSERT_TRUE(FindTopWindow(installer.Id(), kDriverCaption) == NULL)
-        << "the folder was taken: the driver page came";
+    ASSERT_TRUE(WaitForRefusal(installer, hPage));
     ASSERT_TRUE(ExpectWarningAndClose(hPage, boxText));
     ASSERT_TRUE(WaitUntilResponsive(hPage));
     EXPECT_TRUE(FlushPostedMessages(hPage));
@@ -501,6 +511,7 @@ TEST_P(WelcomePageNextLengthTest, KoreanFolderIsTakenOnlyWhenEveryFileFits)
     }
     else
     {
+        ASSERT_TRUE(WaitForRefusal(m_installer, m_hPage));
         ASSERT_TRUE(ExpectWarningAndClose(m_hPage, FolderRefusalText(kPathTooLong, folder)));
         ASSERT_TRUE(WaitUntilResponsive(m_hPage));
         EXPECT_TRUE(FindTopWindow(m_installer.Id(), kDriverCaption) == NULL);
@@ -531,6 +542,7 @@ TEST_F(WelcomePageTest, ADoubleClickOnARefusedFolderShowsOneWarning)
     TypeFolder("D:\\A<B");
     ASSERT_TRUE(WaitUntilResponsive(m_hPage));
     ASSERT_TRUE(RealClicks(Control(m_hPage, kWelcomeNext), 2));
+    ASSERT_TRUE(WaitForRefusal(m_installer, m_hPage));
     ASSERT_TRUE(
         ExpectWarningAndClose(m_hPage, FolderRefusalText(kNotMade, "D:\\A<B", ERROR_INVALID_NAME)));
     ASSERT_TRUE(WaitUntilReady(m_hPage));
