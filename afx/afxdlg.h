@@ -83,7 +83,8 @@ public:
     HWND PrepareCtrl(int nIDC);
 };
 
-// The text of control nIDC and value, in the direction of pDX.
+// The text of control nIDC and value, in the direction of pDX. A control's text that cannot be
+// read whole (ReadWindowText) leaves value empty and fails the exchange.
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 
 // Attaches rControl to control nIDC on the first exchange.

@@ -5,6 +5,7 @@
 //   RECT work;
 //   if (AfxGetWorkAreaNear(wanted, &work)) ...     // the nearest monitor's, or the screen's
 //   ::CreateMutexA(NULL, FALSE, AfxSessionObjectName("Local\\Name"));
+//   if (!AfxSetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) AfxSetDllDirectory("");
 //
 // None of these calls is imported: Windows' loader refuses a whole image that imports one function
 // its system DLL lacks, and the user sees only Windows' error. Each is looked up by name in its
@@ -30,9 +31,24 @@ BOOL AfxGetWorkAreaNear(const RECT& rect, RECT* pWork);
 // backslash). Points into pszLocalName.
 const char* AfxSessionObjectName(const char* pszLocalName);
 
+// The system's version as GetVersionExA reports it, asked once, in the form that every Windows
+// takes (OSVERSIONINFOA: Windows 95 and NT 4.0 before SP6 refuse the EX form); all zero but its
+// size field when the system reports none.
+const OSVERSIONINFOA& AfxGetSystemVersion();
+
 // Whether a system of this version has object namespaces ("Local\", "Global\"): Windows NT 5.0
 // (2000) and later.
 BOOL AfxHasObjectNamespaces(const OSVERSIONINFOA& version);
+
+// The default search for DLLs loaded on demand, SetDefaultDllDirectories(dwDirectoryFlags):
+// documented from Windows 8 on, and on Windows Vista and 7 with update KB2533623. FALSE where the
+// system lacks it or it fails.
+BOOL AfxSetDefaultDllDirectories(DWORD dwDirectoryFlags);
+
+// The folder searched for DLLs after the program's own, SetDllDirectoryA(pszPath); the empty text
+// takes the current directory out of the search. Documented from Windows XP SP1 on. FALSE where
+// the system lacks it or it fails.
+BOOL AfxSetDllDirectory(const char* pszPath);
 
 // The lookup of a later call: its address in the loaded system DLL pszModule, NULL for none.
 typedef FARPROC (*AFX_LATER_CALL_LOOKUP)(const char* pszModule, const char* pszName);

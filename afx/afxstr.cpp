@@ -37,23 +37,11 @@ CString& CString::operator=(const CString& other)
     return *this;
 }
 
-bool CString::operator==(const char* psz) const
-{
-    return strcmp(*this, psz != NULL ? psz : "") == 0;
-}
-
 void CString::Empty()
 {
     m_nLength = 0;
     if (m_pszData != NULL)
         m_pszData[0] = '\0';
-}
-
-int CString::Find(const char* pszSub) const
-{
-    const char* pszText = *this;
-    const char* pszHit = strstr(pszText, pszSub);
-    return pszHit != NULL ? (int)(pszHit - pszText) : -1;
 }
 
 void CString::Format(const char* pszFormat, ...)

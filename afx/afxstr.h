@@ -2,7 +2,7 @@
 //
 //   CString s("C:\\KAVRINTO");
 //   s.Format("%s\\Driver", (const char*)folder);   // grows as needed, never truncates
-//   int n = s.GetLength(); int at = s.Find("\\Driver"); const char* p = s;
+//   int n = s.GetLength(); const char* p = s;
 //
 // Text is narrow (the system's ANSI code page). The buffer is owned by the string and copied on
 // assignment. Allocation failure leaves the string empty; nothing throws.
@@ -26,11 +26,7 @@ public:
     // Operations
     CString& operator=(const char* psz);
     CString& operator=(const CString& other);
-    bool operator==(const char* psz) const;
     void Empty();
-
-    // Index of the first occurrence of pszSub (case-sensitive), or -1.
-    int Find(const char* pszSub) const;
 
     // printf-style formatting into this string (msvcrt's _vsnprintf), however long the result.
     void Format(const char* pszFormat, ...);

@@ -44,12 +44,6 @@ public:
     {
         return ::SendMessageA(m_hWnd, nMessage, wParam, lParam);
     }
-    int GetWindowText(char* pszBuffer, int nMaxCount) const
-    {
-        return ::GetWindowTextA(m_hWnd, pszBuffer, nMaxCount);
-    }
-    int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
-    void SetWindowText(const char* pszText) { ::SetWindowTextA(m_hWnd, pszText); }
 
     // A wrapper of the child control nID; its m_hWnd is NULL when this window has none.
     CWnd GetDlgItem(int nID) const;
@@ -106,12 +100,11 @@ private:
 class CWinApp : public CCmdTarget
 {
 public:
-    // The installer shows its application name nowhere, so none is needed.
-    explicit CWinApp(const char* pszAppName = NULL);
+    // The installer shows its application name nowhere, so the object holds none.
+    CWinApp();
     virtual ~CWinApp();
 
     // Attributes
-    const char* m_pszAppName;
     HINSTANCE m_hInstance;
     CWnd* m_pMainWnd;
 

@@ -183,8 +183,13 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
     HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
     if (pDX->m_bSaveAndValidate)
     {
-        // A text that does not end inside the buffer is taken as no text, never as a cut one.
-        ReadWindowText(hWndCtrl, value);
+        // A text that cannot be read whole is taken as no text, never as a cut one nor as the
+        // member's earlier value; the caller learns of it from UpdateData.
+        if (!ReadWindowText(hWndCtrl, value))
+        {
+            value.Empty();
+            pDX->m_bFail = TRUE;
+        }
     }
     else
     {

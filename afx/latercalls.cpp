@@ -7,6 +7,8 @@ namespace {
 typedef HWND(WINAPI* PFN_GetAncestor)(HWND, UINT);
 typedef HMONITOR(WINAPI* PFN_MonitorFromRect)(LPCRECT, DWORD);
 typedef BOOL(WINAPI* PFN_GetMonitorInfoA)(HMONITOR, LPMONITORINFO);
+typedef BOOL(WINAPI* PFN_SetDefaultDllDirectories)(DWORD);
+typedef BOOL(WINAPI* PFN_SetDllDirectoryA)(LPCSTR);
 
 FARPROC LookUpInSystem(const char* pszModule, const char* pszName)
 {
@@ -40,24 +42,27 @@ struct CLaterCall
 CLaterCall s_getAncestor = {"user32.dll", "GetAncestor", NULL, 0};
 CLaterCall s_monitorFromRect = {"user32.dll", "MonitorFromRect", NULL, 0};
 CLaterCall s_getMonitorInfo = {"user32.dll", "GetMonitorInfoA", NULL, 0};
+CLaterCall s_setDefaultDllDirectories = {"kernel32.dll", "SetDefaultDllDirectories", NULL, 0};
+CLaterCall s_setDllDirectory = {"kernel32.dll", "SetDllDirectoryA", NULL, 0};
 
 const char kLocalPrefix[] = "Local\\";
 
-BOOL SystemHasObjectNamespaces()
-{
-    static int s_nHas = -1;
-    if (s_nHas < 0)
-    {
-        // OSVERSIONINFOA, not the EX form, which Windows 95 and NT 4.0 before SP6 refuse.
-        OSVERSIONINFOA version;
-        memset(&version, 0, sizeof(version));
-        version.dwOSVersionInfoSize = sizeof(version);
-        s_nHas = ::GetVersionExA(&version) && AfxHasObjectNamespaces(version) ? 1 : 0;
-    }
-    return s_nHas;
-}
-
 }  // namespace
+
+const OSVERSIONINFOA& AfxGetSystemVersion()
+{
+    static OSVERSIONINFOA s_version;
+    if (s_version.dwOSVersionInfoSize == 0)
+    {
+        s_version.dwOSVersionInfoSize = sizeof(s_version);
+        if (!::GetVersionExA(&s_version))
+        {
+            memset(&s_version, 0, sizeof(s_version));
+            s_version.dwOSVersionInfoSize = sizeof(s_version);
+        }
+    }
+    return s_version;
+}
 
 HWND AfxGetRootWindow(HWND hWnd)
 {
@@ -99,9 +104,24 @@ BOOL AfxHasObjectNamespaces(const OSVERSIONINFOA& version)
 const char* AfxSessionObjectName(const char* pszLocalName)
 {
     const size_t cchPrefix = sizeof(kLocalPrefix) - 1;
-    if (SystemHasObjectNamespaces() || strncmp(pszLocalName, kLocalPrefix, cchPrefix) != 0)
+    if (AfxHasObjectNamespaces(AfxGetSystemVersion()) ||
+        strncmp(pszLocalName, kLocalPrefix, cchPrefix) != 0)
         return pszLocalName;
     return pszLocalName + cchPrefix;
+}
+
+BOOL AfxSetDefaultDllDirectories(DWORD dwDirectoryFlags)
+{
+    PFN_SetDefaultDllDirectories pfnSetDefault =
+        (PFN_SetDefaultDllDirectories)(void*)s_setDefaultDllDirectories.Address();
+    return pfnSetDefault != NULL && pfnSetDefault(dwDirectoryFlags);
+}
+
+BOOL AfxSetDllDirectory(const char* pszPath)
+{
+    PFN_SetDllDirectoryA pfnSetDllDirectory =
+        (PFN_SetDllDirectoryA)(void*)s_setDllDirectory.Address();
+    return pfnSetDllDirectory != NULL && pfnSetDllDirectory(pszPath);
 }
 
 void AfxSetLaterCallLookup(AFX_LATER_CALL_LOOKUP pfnLookup)

@@ -4,8 +4,7 @@
 
 static CWinApp* s_pApp;
 
-CWinApp::CWinApp(const char* pszAppName)
-    : m_pszAppName(pszAppName), m_hInstance(NULL), m_pMainWnd(NULL)
+CWinApp::CWinApp() : m_hInstance(NULL), m_pMainWnd(NULL)
 {
     s_pApp = this;
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "afx/afx.h"
-#include "engine/SetupRun.h"
+#include "pages/SetupRun.h"
 
 class CSetupApp : public CSetupRun
 {

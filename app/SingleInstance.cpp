@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include "afx/afxfront.h"
 #include "afx/afxlatercalls.h"
 
 // "Local\" puts both names into the session's namespace: another user's session has an installer
@@ -100,33 +101,6 @@ static CPublishedIds RunningInstallerIds()
     return ids;
 }
 
-struct CWindowSearch
-{
-    DWORD dwProcessId;
-    HWND hFound;
-};
-
-// Top-level windows come in z-order, frontmost first: the first visible one of the process is
-// the one the user last had in front.
-static BOOL CALLBACK FindFrontmostWindow(HWND hwnd, LPARAM lParam)
-{
-    CWindowSearch* pSearch = (CWindowSearch*)lParam;
-    DWORD dwProcessId = 0;
-    ::GetWindowThreadProcessId(hwnd, &dwProcessId);
-    if (dwProcessId != pSearch->dwProcessId || !::IsWindowVisible(hwnd))
-        return TRUE;
-    pSearch->hFound = hwnd;
-    return FALSE;
-}
-
-static HWND FrontmostWindowOf(DWORD dwProcessId)
-{
-    CWindowSearch search = {dwProcessId, NULL};
-    if (dwProcessId != 0)
-        ::EnumWindows(FindFrontmostWindow, (LPARAM)&search);
-    return search.hFound;
-}
-
 // A window whose thread is in its message loop. An installer inside an installation step does
 // not answer: while it waits for the driver setup program, that program's window is the one the
 // user needs in front, not the page behind it.
@@ -146,19 +120,17 @@ void BringRunningInstallerToFront()
         CPublishedIds ids = RunningInstallerIds();
         // While the installer waits for the driver setup program, that program's window is the
         // one the user needs, wherever it stands.
-        hWindow = FrontmostWindowOf(ids.dwAwaited);
+        hWindow = AfxFrontmostWindowOf(ids.dwAwaited);
         if (hWindow != NULL)
             break;
-        hWindow = FrontmostWindowOf(ids.dwInstaller);
+        hWindow = AfxFrontmostWindowOf(ids.dwInstaller);
         if (hWindow != NULL && Answers(hWindow))
             break;
         if (::GetTickCount() - dwStart >= kWaitForWindowMs)
             return;
         ::Sleep(kLookEveryMs);
     }
-    // The welcome page can be minimised from its taskbar button.
-    if (::IsIconic(hWindow))
-        ::ShowWindowAsync(hWindow, SW_RESTORE);
-    // Allowed: this process was just started by the user, from the foreground process.
-    ::SetForegroundWindow(hWindow);
+    // Restored when minimised (the welcome page, from its taskbar button). Allowed: this process
+    // was just started by the user, from the foreground process.
+    AfxBringWindowToFront(hWindow);
 }

@@ -14,6 +14,9 @@
 //   install     the completion page, after clicking through the pages as a user would
 //   pages       when each page of the scripted run appeared
 //   peak        PeakWorkingSetSize of the process, read just before it is told to end
+//   double-click the double-click time (GetDoubleClickTime) of the desktop the runs share: our
+//               installer waits it out after "Next  >>" on the driver page before it starts the
+//               driver setup program
 // The stand-in ends at once: KAVRINTO_STANDIN_EXIT=auto is in the environment both inherit.
 // Exit code 0 when every run completed and checked out.
 #include <windows.h>
@@ -250,10 +253,11 @@ bool RunOnce(const CInstaller& installer, const std::string& payloadFolder,
 void WriteResult(FILE* pResults, const CInstaller& installer, int nRun, bool bWarmup,
                  const CRunResult& result)
 {
-    fprintf(pResults, "%s\t%d\t%d\t%.3f\t%.3f\t%lu\t%lu\t%s\t%s\n", installer.pszLabel, nRun,
+    fprintf(pResults, "%s\t%d\t%d\t%.3f\t%.3f\t%lu\t%lu\t%u\t%s\t%s\n", installer.pszLabel, nRun,
             bWarmup ? 1 : 0, result.firstPageMs, result.installMs,
             (unsigned long)result.nPeakWorkingSet, (unsigned long)result.dwExitCode,
-            result.stepTimes.c_str(), result.problem.empty() ? "ok" : result.problem.c_str());
+            ::GetDoubleClickTime(), result.stepTimes.c_str(),
+            result.problem.empty() ? "ok" : result.problem.c_str());
     fflush(pResults);
     printf("%-4s %s %2d: first page %7.1f ms, install %7.1f ms, peak working set %6lu KiB"
            " (pages at %s ms)%s%s\n",
@@ -292,7 +296,7 @@ int main(int argc, char** argv)
         return 2;
     }
     fprintf(pResults, "installer\trun\twarmup\tfirst_page_ms\tinstall_ms\tpeak_working_set"
-                      "\texit_code\tpages_ms\tcheck\n");
+                      "\texit_code\tdouble_click_ms\tpages_ms\tcheck\n");
 
     bool bAllOk = true;
     for (int nRound = 0; nRound < nWarmups + nRuns && bAllOk; ++nRound)

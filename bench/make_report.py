@@ -106,12 +106,17 @@ def build_report(args):
     floor_first = median("floor", "first_page_ms")
     floor_peak = median("floor", "peak_working_set")
     install = (median("ours", "install_ms"), median("nsis", "install_ms"))
+    # The double-click time that our installer waits out before it starts the driver setup
+    # program (the probe reads it from the desktop the runs share).
+    designed_wait = median("ours", "double_click_ms")
+    install_less_wait = install[0] - designed_wait
     peak = (median("ours", "peak_working_set"), median("nsis", "peak_working_set"))
 
     met_overhead = ours_overhead <= overhead_limit
     met_overhead_bare = ours_overhead_bare <= overhead_limit
     met_first = first[0] <= first[1]
     met_install = install[0] <= install[1]
+    met_install_less_wait = install_less_wait <= install[1]
     met_peak = peak[0] < peak[1]
 
     def ratio(a, b):
@@ -147,6 +152,11 @@ def build_report(args):
         f"{ratio(*first)} | no slower than NSIS | {mark(met_first)} |")
     add(f"| Whole scripted install, start to completion page (median) | {fmt_ms(install[0])} | "
         f"{fmt_ms(install[1])} | {ratio(*install)} | no slower than NSIS | {mark(met_install)} |")
+    add(f"| The same less the designed wait (the double-click time, {designed_wait:,.0f} ms, "
+        f"waited out before the driver setup program starts so that quick input cannot answer its "
+        f"window; see Notes), for information | {fmt_ms(install_less_wait)} | "
+        f"{fmt_ms(install[1])} | {ratio(install_less_wait, install[1])} | no slower than NSIS | "
+        f"{mark(met_install_less_wait)} |")
     add(f"| Peak working set of the installer process (median) | {fmt_kib(peak[0])} | "
         f"{fmt_kib(peak[1])} | {ratio(*peak)} | below NSIS | {mark(met_peak)} |")
     add("")
@@ -198,8 +208,21 @@ def build_report(args):
     if not met_first:
         add("- First page missed: the first page shows later than NSIS's. Start-up work before "
             "the welcome page (image loading, DLL loading, dialog creation) is where it goes.")
-    if not met_install:
+    if not met_install and met_install_less_wait:
+        add(f"- Whole install missed by {install[0] - install[1]:,.0f} ms, less than the designed "
+            f"wait of {designed_wait:,.0f} ms (next note).")
+    elif not met_install:
         add("- Whole install missed: the pages show the per-page times in the runs below.")
+    add(f"- The designed wait: after \"Next  >>\" on the driver page our installer writes the "
+        f"driver files and then waits until the double-click time (GetDoubleClickTime: "
+        f"{designed_wait:,.0f} ms here; Windows' default is 500) has passed since that click, and "
+        f"since each click or key given meanwhile (at most twice that time), before it starts the "
+        f"driver setup program (AfxWaitOutQuickInput, afx/afxinput.h). That program's window "
+        f"comes up where the user was clicking, and is not the installer's: the second click of "
+        f"a double-click, or a quick second Enter, must not answer it unseen. NSIS starts its "
+        f"program at once. The driver files are written inside the wait, so taking the whole "
+        f"double-click time off takes their writing time off too: \"less the designed wait\" "
+        f"is a lower bound of an install without it, the whole install an upper one.")
     if not met_peak:
         add("- Peak memory missed: the payload is part of our program image, so every page of "
             "it that the writes touch counts in the working set; NSIS reads its data through a "

@@ -42,6 +42,25 @@ set(_inputs ${CMAKE_BINARY_DIR}/generated/SigningInputs.txt)
 set(_refused_pin ${CMAKE_BINARY_DIR}/generated/SigningRefusedPin.txt)
 set(KAVRINTO_INSTALLER_FILE ${CMAKE_BINARY_DIR}/KAVRINTOSetup.exe)
 
+# A PIN in the key's URI, as its first attribute or any other, in the path or the query, %-encoded
+# or after a blank, would be on osslsigncode's command line and in the build's files, whichever
+# route is set: the URI leaves the cache before configuring stops.
+set(_key "${KAVRINTO_SIGN_KEY}")
+string(REGEX MATCHALL "%[0-9a-fA-F][0-9a-fA-F]" _escapes "${_key}")
+list(REMOVE_DUPLICATES _escapes)
+foreach(_escape IN LISTS _escapes)
+    string(SUBSTRING "${_escape}" 1 2 _code)
+    math(EXPR _code "0x${_code}")
+    string(ASCII ${_code} _character)
+    string(REPLACE "${_escape}" "${_character}" _key "${_key}")
+endforeach()
+string(TOLOWER "${_key}" _key)
+if(_key MATCHES "[:;?&][ \t]*pin-(value|source)[ \t]*=")
+    unset(KAVRINTO_SIGN_KEY CACHE)
+    message(FATAL_ERROR "KAVRINTO_SIGN_KEY holds a PIN (pin-value or pin-source): take it "
+                        "out of the URI and put the PIN in KAVRINTO_SIGN_PASSWORD_FILE.")
+endif()
+
 set(_routes)
 foreach(_route PKCS12 PKCS11_MODULE COMMAND)
     if(KAVRINTO_SIGN_${_route})
@@ -99,14 +118,6 @@ if(KAVRINTO_SIGN_PKCS12)
     set(_route pkcs12)
 elseif(KAVRINTO_SIGN_PKCS11_MODULE)
     set(_route pkcs11)
-    # A PIN in the URI, as its first attribute or any other, in the path or the query, would be
-    # on osslsigncode's command line; the URI leaves the cache before the build stops.
-    string(TOLOWER "${KAVRINTO_SIGN_KEY}" _key)
-    if(_key MATCHES "[:;?&]pin-(value|source)=")
-        unset(KAVRINTO_SIGN_KEY CACHE)
-        message(FATAL_ERROR "KAVRINTO_SIGN_KEY holds a PIN (pin-value or pin-source): take it "
-                            "out of the URI and put the PIN in KAVRINTO_SIGN_PASSWORD_FILE.")
-    endif()
     if(NOT KAVRINTO_SIGN_KEY MATCHES "^pkcs11:")
         message(FATAL_ERROR "KAVRINTO_SIGN_KEY must be the pkcs11: URI of the key in the token of "
                             "KAVRINTO_SIGN_PKCS11_MODULE, not \"${KAVRINTO_SIGN_KEY}\".")

@@ -4,28 +4,34 @@ and whoever stamped it. It reads the copy itself, the file that will be delivere
 
 - the copy is the unsigned image but for the header checksum and the certificate table's
   directory entry, with the table right after the image at the 8-byte boundary, holding one
-  Authenticode signature (which may hold nested ones) with the digests asked for;
+  Authenticode signature (which may hold nested ones) with the digests asked for and after it
+  nothing but the zeros to the 8-byte boundary;
 - each signature's Authenticode hash is the copy's own (its checksum, its directory entry and its
   table left out);
 - osslsigncode verify: the hash, the signer's signature, the chain to a root given (ROOTS, else
   the system's trust store) and every time stamp: its imprint, the time-stamping service's
   signature and the chain of its certificate to a root given (TIMESTAMP_ROOTS, else the system's
   trust store); nothing is fetched, and revocation is not checked;
-- this project's rules on the certificates (the README's signing section): the signer's
-  certificate is for code signing (or for every usage: no extended key usage at all), allows
-  digital signatures, is not a certificate authority, has an RSA key of at least 2048 bits, is
-  not signed with SHA-1, is the one expected (SIGNER_SHA256, when given) and is valid at the time
-  stamp's time, or now without one; every certificate authority above it that names extended key
-  usages allows code signing; each time stamp's certificate is for time stamping.
+- OpenSSL's verification at security level 2 of every certificate from the signer to its root,
+  and from each time stamp's signer to its root: no RSA key under 2048 bits, no MD5 or SHA-1
+  signature, every authority valid;
+- this project's rules on the certificates (docs/signing.md): the signer's certificate is for
+  code signing (or for every usage: no extended key usage at all), allows digital signatures, is
+  not a certificate authority, is the one expected (SIGNER_SHA256, when given) and is valid at
+  the time stamp's time, or now without one (or with a stamp still to come, --stamp-to-come, or
+  with the lifetime-signing usage); every certificate authority above it that names extended
+  key usages allows code signing; each time stamp is of a hash of its signature's own digest
+  and its certificate is for time stamping.
 
 The first problem found is printed as one line, "SETTING: reason". The exit status is 2 when it is
 about a time stamp (the caller may ask the next service), 1 otherwise. A good copy without a time
-stamp gets one line of note: when it stops verifying.
+stamp (or by a lifetime-signing certificate) gets a line of note: when it stops verifying; a
+signer that is its own root one of warning.
 
 usage: check_signature.py SIGNED UNSIGNED --signer SETTING --certificates SETTING
                           --stamps SETTING --digests sha256|sha1|sha1,sha256|any
                           [--roots PEM_FILE]... [--timestamp-roots PEM_FILE]...
-                          [--signer-sha256 HEX]
+                          [--signer-sha256 HEX] [--stamp-to-come]
 """
 import argparse
 import datetime
@@ -39,6 +45,7 @@ import tempfile
 
 import pefile
 from asn1crypto import algos, cms, core, tsp
+from asn1crypto.parser import parse as parse_der
 from cryptography import x509
 from cryptography.exceptions import InvalidSignature, UnsupportedAlgorithm
 from cryptography.hazmat.primitives import hashes, serialization
@@ -115,6 +122,28 @@ def table_of(signed, unsigned):
     if stored != expected:
         return None, "the signed copy's header checksum 0x%x is wrong (0x%x)" % (stored, expected)
     return (offset, size), None
+
+
+def table_problem(table):
+    """The certificate table holds one WIN_CERTIFICATE, an Authenticode signature, and after its
+    DER nothing but the zeros to the 8-byte boundary: Windows with the padding check of
+    CVE-2013-3900 (EnableCertPaddingCheck) takes any other byte there as a file not signed."""
+    if len(table) < 8:
+        return "the certificate table is too short to hold a signature"
+    length, revision, kind = struct.unpack_from("<IHH", table)
+    if (revision, kind) != (WIN_CERT_REVISION_2_0, WIN_CERT_TYPE_PKCS_SIGNED_DATA) or \
+            not 8 < length <= len(table):
+        return "the certificate table holds other than one Authenticode signature"
+    try:
+        header, contents = parse_der(table[8:length])[3:5]
+    except ValueError as e:
+        return "the signature cannot be read (%s)" % e
+    end = 8 + len(header) + len(contents)
+    if len(table) != end + -end % 8 or table[end:].strip(b"\0"):
+        return "the certificate table holds %d bytes after its signature, %d of them not zero; " \
+               "only the zeros to the 8-byte boundary may follow it" % (
+                   len(table) - end, len(table[end:].replace(b"\0", b"")))
+    return None
 
 
 def authenticode_hash(signed, table_offset, digest):
@@ -320,18 +349,63 @@ def signer_problem(signature, roots, signer_sha256):
     constraints = extension(certificate, x509.BasicConstraints)
     if constraints is not None and constraints.ca:
         return "the certificate \"%s\" is a certificate authority's, not a signer's" % name
-    key = certificate.public_key()
-    if isinstance(key, rsa.RSAPublicKey) and key.key_size < SMALLEST_RSA_KEY:
-        return "the certificate \"%s\" has an RSA key of %d bits; at least %d are needed" % (
-            name, key.key_size, SMALLEST_RSA_KEY)
-    if isinstance(certificate.signature_hash_algorithm, hashes.SHA1):
-        return "the certificate \"%s\" is signed with SHA-1" % name
     path, _ = path_of(certificate, signature.certificates, roots)
     for authority in path[1:]:
         usages = extension(authority, x509.ExtendedKeyUsage)
         if usages is not None and ExtendedKeyUsageOID.CODE_SIGNING not in usages:
             return "the certificate authority \"%s\" above \"%s\" limits its certificates to " \
                    "%s, not code signing" % (name_of(authority), name, usage_names(usages))
+    return None
+
+
+# OpenSSL's verification errors (X509_V_ERR_*) that its security level and the validity in time
+# give: a certificate not yet or no longer valid, a key too small, a digest too weak.
+NOT_YET_VALID, EXPIRED, EE_KEY_TOO_SMALL, CA_KEY_TOO_SMALL, CA_MD_TOO_WEAK = 9, 10, 66, 67, 68
+# Security level 2: 112 bits of security, so RSA keys of 2048 bits and more, no MD5 or SHA-1.
+SECURITY_LEVEL = 2
+DIGEST_NAMES = {"md5": "MD5", "sha1": "SHA-1"}
+
+
+def weak_problem(certificate, error):
+    name = name_of(certificate)
+    if error == CA_MD_TOO_WEAK:
+        digest = certificate.signature_hash_algorithm
+        digest = DIGEST_NAMES.get(digest.name, digest.name) if digest else "an unknown digest"
+        return "the certificate \"%s\" is signed with %s, a digest too weak for code signing" % (
+            name, digest)
+    key = certificate.public_key()
+    if isinstance(key, rsa.RSAPublicKey):
+        return "the certificate \"%s\" has an RSA key of %d bits; at least %d are needed" % (
+            name, key.key_size, SMALLEST_RSA_KEY)
+    return "the certificate \"%s\" has a key too weak for code signing" % name
+
+
+def chain_problem(certificate, pool, roots, moment, what):
+    """OpenSSL's verification at security level 2, at MOMENT, of every certificate from
+    CERTIFICATE (a signer's, a time stamp's) up through POOL to its root: a key too small or a
+    digest too weak anywhere in the chain, or a certificate authority not valid then, named by
+    its subject. A chain that does not reach one of ROOTS is left to osslsigncode verify, which
+    names it."""
+    path, trusted = path_of(certificate, pool, roots)
+    if not trusted:
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        result = subprocess.run(
+            ["openssl", "verify", "-auth_level", str(SECURITY_LEVEL),
+             "-attime", str(int(moment.timestamp())),
+             "-CAfile", pem_file(folder, "root.pem", path[-1:]),
+             "-untrusted", pem_file(folder, "pool.pem", path[1:-1] or path[-1:]),
+             pem_file(folder, "signer.pem", path[:1])],
+            capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    for found in re.finditer(r"^error (\d+) at (\d+) depth", result.stdout + result.stderr,
+                             re.M):
+        error, depth = int(found.group(1)), int(found.group(2))
+        if depth >= len(path):
+            continue
+        if error in (EE_KEY_TOO_SMALL, CA_KEY_TOO_SMALL, CA_MD_TOO_WEAK):
+            return weak_problem(path[depth], error)
+        if error in (NOT_YET_VALID, EXPIRED):
+            return time_problem(path[depth], moment, what)
     return None
 
 
@@ -347,16 +421,32 @@ def time_problem(certificate, moment, what):
 
 
 def stamp_problem(signature, stamp):
-    """This project's rule on a time stamp that osslsigncode verified: its signer's certificate
-    is for time stamping."""
+    """This project's rules on a time stamp: it has a time, it is of a hash of its signature's
+    own digest (SHA-1 for a SHA-1 signature: Windows that knows no SHA-256 cannot read another),
+    and its signer's certificate is for time stamping."""
+    if stamp.time is None:
+        return "the time stamp of the %s signature has no time" % signature.digest
+    if stamp.imprint is not None and stamp.imprint != signature.digest:
+        return "the time stamp of the %s signature is of a %s hash, not of a %s one" % (
+            signature.digest, stamp.imprint, signature.digest)
     if stamp.certificate is None:
         return "the time stamp of the %s signature does not carry its signer's certificate" % (
             signature.digest)
     usages = extension(stamp.certificate, x509.ExtendedKeyUsage)
     if usages is None or ExtendedKeyUsageOID.TIME_STAMPING not in usages:
-        return "the time stamp of the %s signature is signed by \"%s\", which is not for time " \
-               "stamping" % (signature.digest, name_of(stamp.certificate))
+        return "the time stamp of the %s signature is signed by \"%s\", a time-stamping " \
+               "certificate without timeStamping usage" % (signature.digest,
+                                                           name_of(stamp.certificate))
     return None
+
+
+# Windows ends the signatures of a certificate with this usage when it expires, time stamp or not.
+LIFETIME_SIGNING = x509.ObjectIdentifier("1.3.6.1.4.1.311.10.3.13")
+
+
+def lifetime_signing(certificate):
+    usages = extension(certificate, x509.ExtendedKeyUsage)
+    return usages is not None and LIFETIME_SIGNING in usages
 
 
 # ---- osslsigncode verify.
@@ -448,7 +538,8 @@ def osslsigncode_problem(signatures, output, errors, status, roots, timestamp_ro
     return None
 
 
-def check(signed_path, unsigned_path, settings, digests, roots, timestamp_roots, signer_sha256):
+def check(signed_path, unsigned_path, settings, digests, roots, timestamp_roots, signer_sha256,
+          stamp_to_come):
     signer_setting, certificates_setting, stamps_setting = settings
     with open(signed_path, "rb") as f:
         signed = f.read()
@@ -461,11 +552,10 @@ def check(signed_path, unsigned_path, settings, digests, roots, timestamp_roots,
     if problem:
         raise Refused(signer_setting, problem)
     offset, size = table
-    length, revision, kind = struct.unpack_from("<IHH", signed, offset)
-    if (revision, kind) != (WIN_CERT_REVISION_2_0, WIN_CERT_TYPE_PKCS_SIGNED_DATA) or \
-            length + -length % 8 != size:
-        raise Refused(signer_setting, "the certificate table holds other than one Authenticode "
-                                      "signature")
+    problem = table_problem(signed[offset:offset + size])
+    if problem:
+        raise Refused(signer_setting, problem)
+    length = struct.unpack_from("<I", signed, offset)[0]
     try:
         signatures = Signature(cms.ContentInfo.load(signed[offset + 8:offset + length])).all()
     except (ValueError, KeyError, TypeError) as e:
@@ -481,43 +571,80 @@ def check(signed_path, unsigned_path, settings, digests, roots, timestamp_roots,
             raise Refused(signer_setting, "the %s signature's Authenticode hash is not that of "
                                           "the signed copy" % signature.digest)
     now = datetime.datetime.now(datetime.timezone.utc)
+    if stamp_to_come:
+        # The stamp asked for next takes the place of any the signature has.
+        for signature in signatures:
+            signature.time_stamps = []
     for signature in signatures:
         if signature.signer is None:
             raise Refused(certificates_setting, "the %s signature does not carry its signer's "
                                                 "certificate" % signature.digest)
         problem = signer_problem(signature, roots, signer_sha256)
-        if not problem and not signature.time_stamps:
+        # A stamp still to come is made now; a lifetime-signing certificate's signatures end
+        # with it, whatever their stamps say.
+        if not problem and (not signature.time_stamps or lifetime_signing(signature.signer)):
             problem = time_problem(signature.signer, now, "now")
+            if problem and lifetime_signing(signature.signer) and signature.time_stamps:
+                problem += "; it has the lifetime-signing usage, so its signatures end with " \
+                           "it, time stamp or not"
         if problem:
             raise Refused(certificates_setting, problem)
     # With a time stamp, its time is the one the certificate must be valid at.
     for signature in signatures:
         for stamp in signature.time_stamps:
-            if stamp.time is None:
-                raise Refused(stamps_setting, "the time stamp of the %s signature has no time" %
-                              signature.digest, 2)
-            problem = time_problem(signature.signer, stamp.time,
-                                   "at the time stamp's time, %s" % when(stamp.time))
+            problem = stamp_problem(signature, stamp)
+            if not problem:
+                problem = time_problem(signature.signer, stamp.time,
+                                       "at the time stamp's time, %s" % when(stamp.time))
             if problem:
                 raise Refused(stamps_setting, problem, 2)
+    for signature in signatures:
+        stamps = [] if lifetime_signing(signature.signer) else signature.time_stamps
+        moment, what = (stamps[0].time, "at the time stamp's time, %s" % when(
+            stamps[0].time)) if stamps else (now, "now")
+        problem = chain_problem(signature.signer, signature.certificates, roots, moment, what)
+        if problem:
+            raise Refused(certificates_setting, problem)
+        for stamp in signature.time_stamps:
+            problem = chain_problem(stamp.certificate, stamp.certificates, timestamp_roots,
+                                    stamp.time, "at the time stamp's time, %s" % when(stamp.time))
+            if problem:
+                raise Refused(stamps_setting, "the time stamp of the %s signature is signed by "
+                                              "a chain Windows refuses: %s" % (signature.digest,
+                                                                              problem), 2)
     refusal = osslsigncode_problem(signatures, *verified_by_osslsigncode(
         signed_path, roots, timestamp_roots, signer_sha256), roots, timestamp_roots)
-    if refusal:
+    if refusal and not (stamp_to_come and refusal[1]):
         reason, of_a_stamp = refusal
         if of_a_stamp:
             raise Refused(stamps_setting, reason, 2)
         raise Refused(certificates_setting, reason)
+    if stamp_to_come:
+        return None
+    return notes(signatures, roots)
+
+
+def notes(signatures, roots):
+    """What the packager should know of a good signature: when it stops verifying, without a
+    time stamp or with a lifetime-signing certificate, and a signer that is its own root."""
+    lines = []
+    ending = [s.signer for s in signatures
+              if not s.time_stamps or lifetime_signing(s.signer)]
+    if ending:
+        first = min(ending, key=lambda c: validity(c)[1])
+        why = "has no time stamp" if any(not s.time_stamps for s in signatures) else \
+            "is signed with a lifetime-signing certificate"
+        lines.append("Note: KAVRINTOSetup.exe %s: it stops verifying when the certificate "
+                     "\"%s\" expires, at %s." % (why, name_of(first), when(validity(first)[1])))
     for signature in signatures:
-        for stamp in signature.time_stamps:
-            problem = stamp_problem(signature, stamp)
-            if problem:
-                raise Refused(stamps_setting, problem, 2)
-    unstamped = [s.signer for s in signatures if not s.time_stamps]
-    if unstamped:
-        first = min(unstamped, key=lambda c: validity(c)[1])
-        return "Note: KAVRINTOSetup.exe has no time stamp: it stops verifying when the " \
-               "certificate \"%s\" expires, at %s." % (name_of(first), when(validity(first)[1]))
-    return None
+        path, _ = path_of(signature.signer, signature.certificates, roots)
+        if len(path) == 1 and issued(signature.signer, signature.signer):
+            lines.append("Warning: KAVRINTOSetup.exe is signed by the self-signed certificate "
+                         "\"%s\", trusted here as its own root: Windows will not trust the "
+                         "signature unless that certificate is among its trusted roots." %
+                         name_of(signature.signer))
+            break
+    return "\n".join(lines) or None
 
 
 def main():
@@ -532,12 +659,14 @@ def main():
     parser.add_argument("--roots", action="append", default=[])
     parser.add_argument("--timestamp-roots", action="append", default=[])
     parser.add_argument("--signer-sha256", default="")
+    parser.add_argument("--stamp-to-come", action="store_true")
     args = parser.parse_args()
     system = read_roots([SYSTEM_TRUST_STORE])
     try:
         note = check(args.signed, args.unsigned, (args.signer, args.certificates, args.stamps),
                      args.digests, read_roots(args.roots) + system,
-                     read_roots(args.timestamp_roots) + system, args.signer_sha256.lower())
+                     read_roots(args.timestamp_roots) + system, args.signer_sha256.lower(),
+                     args.stamp_to_come)
     except Refused as refused:
         print("%s." % refused)
         sys.exit(refused.status)

@@ -94,7 +94,19 @@ fi
 work="$signed.signing"
 rm -f "$work" "$work".*
 trap 'set +f; rm -f "$work" "$work".*' EXIT
-trap 'exit 1' INT TERM
+
+# A tool with a time limit runs under timeout, which puts it in a process group of its own:
+# Ctrl-C (SIGINT to the build's process group) reaches this shell but not that group, so the
+# trap ends the group at once, and the installer stays as it was.
+running= notes=
+interrupted() {
+    if [ -n "$running" ]; then
+        kill -TERM "-$running" 2>/dev/null || kill -TERM "$running" 2>/dev/null || true
+        wait "$running" 2>/dev/null || true
+    fi
+    exit 1
+}
+trap interrupted INT TERM
 
 # keyed COMMAND...: runs COMMAND with the password on its standard input.
 keyed() {
@@ -123,10 +135,32 @@ if [ "$route" = pkcs12 ]; then
     esac
 fi
 
-# The tools below run within $limit seconds when it is set (a time-stamping service's turn).
+# tool [--keyed] COMMAND...: runs COMMAND, with the password on its standard input when keyed,
+# its output in $work.output and its exit status in status; within $limit seconds when it is set
+# (a time-stamping service's turn, the signing command's), then ended (status 124 or 137).
 limit=
-limited() {
-    if [ -n "$limit" ]; then timeout -k 5 "$limit" "$@"; else "$@"; fi
+tool() {
+    status=0 keyed=no
+    if [ "$1" = --keyed ]; then
+        keyed=yes
+        shift
+    fi
+    if [ -z "$limit" ]; then
+        if [ $keyed = yes ]; then
+            keyed "$@" >"$work.output" 2>&1 || status=$?
+        else
+            "$@" </dev/null >"$work.output" 2>&1 || status=$?
+        fi
+        return 0
+    fi
+    if [ $keyed = yes ]; then
+        printf '%s\n' "$password" | timeout -k 5 "$limit" "$@" >"$work.output" 2>&1 &
+    else
+        timeout -k 5 "$limit" "$@" </dev/null >"$work.output" 2>&1 &
+    fi
+    running=$!
+    wait "$running" || status=$?
+    running=
 }
 
 # osslsigncode_sign IN OUT DIGEST [OPTION...]: an osslsigncode signature with the route's key,
@@ -144,23 +178,23 @@ osslsigncode_sign() {
     else
         set -- -pkcs11module "$module" -certs "$certs" -key "$key" -readpass /dev/stdin "$@"
     fi
-    keyed limited osslsigncode sign "$@"
+    tool --keyed osslsigncode sign "$@"
 }
 
 # osslsigncode_add IN OUT DIGEST [OPTION...]: adds to the primary signature.
 osslsigncode_add() {
     in=$1 out=$2 digest=$3
     shift 3
-    limited osslsigncode add -h "$digest" "$@" -in "$in" -out "$out" </dev/null
+    tool osslsigncode add -h "$digest" "$@" -in "$in" -out "$out"
 }
 
 # signed_with_key IN OUT DIGEST [OPTION...]: signs once without a time stamp, naming what went
 # wrong.
 signed_with_key() {
     rm -f "$2"
-    if output=$(osslsigncode_sign "$@" 2>&1); then
-        return 0
-    fi
+    osslsigncode_sign "$@"
+    [ $status -ne 0 ] || return 0
+    output=$(cat "$work.output")
     case $output in
         *"PIN incorrect"* | *"CKR_PIN_INCORRECT"*)
             printf '%s\n' "$pin_identity" >"$refused_pin"
@@ -177,9 +211,22 @@ signed_with_key() {
          "\"$module\" and the certificates \"$certs\" (KAVRINTO_SIGN_CERTS)."
 }
 
-# tool_reason OUTPUT: osslsigncode's own words for what failed, on one line: its first
-# "... failure: ..." line and the reason of the first OpenSSL error under it.
+# tool_reason OUTPUT: osslsigncode's own words for what failed, on one line: a service's HTTP
+# error status or an answer that is no time-stamp reply named as such (2.9 and 2.5 word them
+# differently), else its first "... failure: ..." line and the reason of the first OpenSSL error
+# under it.
 tool_reason() {
+    http=$(printf '%s\n' "$1" | sed -n -e 's/.*HTTP status \([0-9][0-9]*\).*/\1/p' \
+                                     -e 's/.*code=\([0-9][0-9]*\).*/\1/p' | head -n 1)
+    if [ -n "$http" ] && [ "$http" != 200 ]; then
+        echo "it answered with HTTP status $http"
+        return
+    fi
+    case $1 in
+        *"Failed to convert timestamp reply"*)
+            echo "its answer${http:+ (HTTP status $http)} is not a time-stamp reply"
+            return ;;
+    esac
     failure=$(printf '%s\n' "$1" | grep -m 1 'failure: ' || true)
     cause=$(printf '%s\n' "$1" |
             sed -n 's/^[0-9A-F]*:error:[0-9A-F]*:[^:]*:[^:]*:\([^:]*\):.*/\1/p' | head -n 1)
@@ -201,16 +248,17 @@ else
     stamps_setting=$signer_setting
 fi
 
-# checked FILE DIGESTS: check_signature.py's verdict on FILE, with the signatures DIGESTS, in
-# problem (one line, or the check's own words when it could not check); its exit status: 0
-# good, 2 a time stamp does not hold, 1 anything else.
+# checked FILE DIGESTS [--stamp-to-come]: check_signature.py's verdict on FILE, with the
+# signatures DIGESTS (and a time stamp still to come), in problem (one line, or the check's own
+# words when it could not check; for a good copy, its notes); its exit status: 0 good, 2 a time
+# stamp does not hold, 1 anything else.
 checked() {
     status=0
     set -f
     problem=$(IFS='
 '; /usr/bin/python3 "$here/check_signature.py" "$1" "$unsigned" \
               --signer "$signer_setting" --certificates "$certificates_setting" \
-              --stamps "$stamps_setting" --digests "$2" $(roots) 2>&1) || status=$?
+              --stamps "$stamps_setting" --digests "$2" ${3:-} $(roots) 2>&1) || status=$?
     set +f
     if [ $status -gt 2 ] ||
            { [ $status -ne 0 ] && [ "$(printf '%s\n' "$problem" | wc -l)" -ne 1 ]; }; then
@@ -226,18 +274,23 @@ checked() {
 # checked). An RFC 3161 time stamp keeps the signature valid after the certificate expires;
 # without the one asked for, the signature is not wanted.
 stamped() {
-    reason= digests=$1 out=$4
+    reason= digests=$1 in=$3 out=$4
     shift
+    # What no time stamp can mend (the certificates, the signature) stops the build before any
+    # service is asked; the stamp comes now, so the certificate must be valid now.
+    checked "$in" "$(printf '%s\n' "$digests" | sed 's/,sha256$//')" --stamp-to-come ||
+        stop "$problem"
     set -f
     for url in $(printf '%s\n' "$timestamp_urls" | tr ';' '\n'); do
         rm -f "$out"
-        status=0
         limit=$timestamp_timeout
-        output=$("$@" -ts "$url" 2>&1) || status=$?
+        "$@" -ts "$url"
         limit=
+        output=$(cat "$work.output")
         if [ $status -eq 0 ] && [ -s "$out" ]; then
             if checked "$out" "$digests"; then
                 set +f
+                notes=$problem
                 return 0
             fi
             [ $status -eq 2 ] || stop "$problem"
@@ -258,9 +311,16 @@ stamped() {
 if [ "$route" = command ]; then
     # The command signs a copy, so that whatever it does the linker's output stays as it is.
     cp "$unsigned" "$work.unsigned"
-    status=0
-    output=$(timeout -k 5 "$command_timeout" sh -c "$command"' "$@"' sign-command \
-             "$work.unsigned" "$work.signed" </dev/null 2>&1) || status=$?
+    limit=$command_timeout
+    if [ -f "$command" ]; then
+        # The program alone, at a path with blanks that a shell's quotes around the whole
+        # setting left unquoted.
+        tool "$command" "$work.unsigned" "$work.signed"
+    else
+        tool sh -c "$command"' "$@"' sign-command "$work.unsigned" "$work.signed"
+    fi
+    limit=
+    output=$(cat "$work.output")
     if [ $status -ne 0 ] || [ ! -s "$work.signed" ]; then
         [ -z "$output" ] || printf '%s\n' "$output" >&2
         case $status in
@@ -306,9 +366,10 @@ if [ -z "$timestamp_urls" ]; then
         *) digests=sha256 ;;
     esac
     checked "$work" "$digests" || stop "$problem"
-    # Without a time stamp the signature holds only while the certificate is valid.
-    [ -z "$problem" ] || printf '%s\n' "$problem" >&2
+    notes=$problem
 fi
+# When the signature stops verifying, a signer that is its own root.
+[ -z "$notes" ] || printf '%s\n' "$notes" >&2
 rm -f "$refused_pin"
 
 chmod 755 "$work"

@@ -33,18 +33,27 @@ identity() {
 }
 
 # The signing command's program and every file its words name ("sh sign.sh", "python3 sign.py",
-# "'/opt/signing service/sign' --config /secure/sign.conf"), its words split as the shell splits
-# them (quotes and backslashes), without running anything of it.
+# "'/opt/signing service/sign' --config /secure/sign.conf", "sign --config=/secure/sign.conf"),
+# its words split as the shell splits them (quotes and backslashes), without running anything of
+# it.
 programs=
 if [ "$route" = command ]; then
-    words=$(/usr/bin/python3 -c 'import shlex, sys; print("\n".join(shlex.split(sys.argv[1])))' \
-            "$command" 2>/dev/null) || words=
+    if [ -f "$command" ]; then
+        words=$command
+    else
+        split='import shlex, sys; print("\n".join(shlex.split(sys.argv[1])))'
+        words=$(/usr/bin/python3 -c "$split" "$command" 2>/dev/null) || words=
+    fi
     first=${words%%"
 "*}
     [ -z "$first" ] || first=$(command -v "$first" 2>/dev/null || printf '%s\n' "$first")
     rest=$(printf '%s\n' "$words" | tail -n +2)
+    # A word may name a file as itself or as an option's value (--config=FILE).
     programs=$(printf '%s\n%s\n' "$first" "$rest" | while IFS= read -r word; do
-        [ ! -f "$word" ] || echo "command's file $word: $(identity "$word")"
+        for named in "$word" "${word#*=}"; do
+            [ ! -f "$named" ] || echo "command's file $named: $(identity "$named")"
+            [ "$word" != "${word#*=}" ] || break
+        done
     done)
 fi
 

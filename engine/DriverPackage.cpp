@@ -3,6 +3,7 @@
 #include <string.h>
 #include <tlhelp32.h>
 
+#include "afx/afxfront.h"
 #include "afx/afxstr.h"
 #include "engine/PathLimits.h"
 #include "engine/PayloadWriter.h"
@@ -10,27 +11,25 @@
 
 DriverSetupStartStep g_pfnDriverSetupStart = ::CreateProcessA;
 
-static_assert(kDriverPackageItemCount <= 32, "one bit of dwWholeItems for each item");
+static BOOL IsInUseByAnotherProgram(const char* pszPath);
 
 DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,
                                          const DriverSetupWatch* pWatch)
 {
-    DriverPackageResult result = {0, FALSE, 0};
-    // What a run ended in the middle of a write left there goes first.
-    RemoveStaleTemporaryFilesBeside(PayloadPathIn(pszDriverFolder, g_payloadTable[0]));
+    DriverPackageResult result = {0, FALSE, FALSE};
     for (int i = 0; i < kDriverPackageItemCount; ++i)
     {
         const PayloadItem& item = g_payloadTable[i];
         if (WritePayloadFile(pszDriverFolder, item) ||
             IsPayloadFileWhole(PayloadPathIn(pszDriverFolder, item), item))
-        {
-            ++result.nWholeItems;
             result.dwWholeItems |= 1u << i;
-        }
     }
     // The driver setup program acts on the files beside it: half a package is never set up.
-    if (result.nWholeItems == kDriverPackageItemCount)
+    if (result.dwWholeItems == kDriverPackageItemBits)
         result.bSetupStarted = RunDriverSetup(pszDriverFolder, pWatch);
+    if (!result.bSetupStarted)
+        result.bSetupInUse = IsInUseByAnotherProgram(
+            PayloadPathIn(pszDriverFolder, g_payloadTable[kDriverSetupItem]));
     return result;
 }
 
@@ -59,8 +58,8 @@ static BOOL StartEmbeddedSetup(const CString& strSetup, PROCESS_INFORMATION* pIn
                                  NULL, NULL, &si, pInfo);
 }
 
-// The program file of the process dwProcessId, its first module, into szPath (MAX_PATH).
-static BOOL GetProcessProgram(DWORD dwProcessId, char* szPath)
+// The program file of the process dwProcessId, its first module, into pszPath (MAX_PATH bytes).
+static BOOL GetProcessProgram(DWORD dwProcessId, char* pszPath)
 {
     CAutoHandle modules(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, dwProcessId));
     if (!modules.IsValid())
@@ -70,7 +69,7 @@ static BOOL GetProcessProgram(DWORD dwProcessId, char* szPath)
     module.dwSize = sizeof(module);
     if (!::Module32First(modules.m_h, &module) || !HoldsTerminatedPath(module.szExePath))
         return FALSE;
-    ::lstrcpyA(szPath, module.szExePath);
+    ::lstrcpyA(pszPath, module.szExePath);
     return TRUE;
 }
 
@@ -113,34 +112,21 @@ static HANDLE OpenProcessRunning(const char* pszProgram, DWORD* pdwProcessId)
     return NULL;
 }
 
-struct CProcessWindow
+// TRUE when another program holds the file at pszPath open (it cannot be opened without sharing
+// anything) or runs it.
+static BOOL IsInUseByAnotherProgram(const char* pszPath)
 {
-    DWORD dwProcessId;
-    HWND hFirst;
-};
-
-static BOOL CALLBACK FindProcessWindow(HWND hWnd, LPARAM lParam)
-{
-    CProcessWindow* pFound = reinterpret_cast<CProcessWindow*>(lParam);
-    DWORD dwProcessId = 0;
-    ::GetWindowThreadProcessId(hWnd, &dwProcessId);
-    if (dwProcessId != pFound->dwProcessId || !::IsWindowVisible(hWnd))
+    if (!FitsMaxPath(pszPath))
+        return FALSE;
+    HANDLE hFile = ::CreateFileA(pszPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (hFile != INVALID_HANDLE_VALUE)
+        ::CloseHandle(hFile);
+    else if (::GetLastError() == ERROR_SHARING_VIOLATION)
         return TRUE;
-    pFound->hFirst = hWnd;  // the topmost in z-order: the one the user saw last
-    return FALSE;
-}
-
-// Brings the topmost visible top-level window of the process dwProcessId to the front, restored
-// when it was minimised.
-static void BringProcessWindowToFront(DWORD dwProcessId)
-{
-    CProcessWindow found = {dwProcessId, NULL};
-    ::EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&found));
-    if (found.hFirst == NULL)
-        return;
-    if (::IsIconic(found.hFirst))
-        ::ShowWindowAsync(found.hFirst, SW_RESTORE);
-    ::SetForegroundWindow(found.hFirst);
+    // A running program's file may open all the same: its process tells.
+    DWORD dwProcessId = 0;
+    CAutoHandle process(OpenProcessRunning(pszPath, &dwProcessId));
+    return process.IsValid();
 }
 
 // Waits, as for the one it starts, for a driver setup program that already runs from strSetup,
@@ -151,7 +137,7 @@ static BOOL WaitForRunningSetup(const CString& strSetup, const DriverSetupWatch*
     CAutoHandle process(OpenProcessRunning(strSetup, &dwProcessId));
     if (!process.IsValid())
         return FALSE;
-    BringProcessWindowToFront(dwProcessId);
+    AfxBringProcessToFront(dwProcessId);
     if (pWatch != NULL && pWatch->pfnStarted != NULL)
         pWatch->pfnStarted(pWatch->pContext, dwProcessId);
     ::WaitForSingleObject(process.m_h, INFINITE);

@@ -5,12 +5,25 @@
 
 #include <windows.h>
 
+#include "payload/PayloadTable.h"
+
+// One bit for each of the first nItems payload items, bit i for item i, up to all 32 bits of a
+// DWORD: (1u << 32) - 1 would be undefined.
+constexpr DWORD FirstItemBits(int nItems)
+{
+    return nItems >= 32 ? 0xFFFFFFFFu : (1u << nItems) - 1;
+}
+
+// Every item of the driver package, one bit each.
+static_assert(kDriverPackageItemCount <= 32, "one bit of a DWORD for each driver-package item");
+const DWORD kDriverPackageItemBits = FirstItemBits(kDriverPackageItemCount);
+
 // What InstallDriverPackage did.
 struct DriverPackageResult
 {
-    int nWholeItems;     // driver-package items whole in the driver folder afterwards, of 21
-    BOOL bSetupStarted;  // the driver setup program was started (and has ended)
     DWORD dwWholeItems;  // bit i: item i is whole in the driver folder afterwards
+    BOOL bSetupStarted;  // the driver setup program was started (and has ended)
+    BOOL bSetupInUse;    // not started: another program holds Setup.exe open or runs it
 };
 
 // What the caller is told of the driver setup program's start, for the user's sake: pfnBeforeStart
@@ -24,11 +37,13 @@ struct DriverSetupWatch
     void* pContext;
 };
 
-// Writes the driver package into pszDriverFolder in table order, Setup.exe last, once the
-// temporary files that an earlier run ended in the middle of a write left there are gone. An
-// item that was not written stays whole when the file already there is byte for byte that item
-// (a read-only or running file of an earlier run, or one another program holds open). Runs
-// Setup.exe only when all 21 items are whole, telling pWatch (when not NULL) of its start.
+// Writes the driver package into pszDriverFolder in table order, Setup.exe last, each item once
+// what an earlier run ended in the middle of its write left under its own temporary names there
+// is gone (WritePayloadToPath). An item that was not written stays whole when the file already
+// there is byte for byte that item (a read-only or running file of an earlier run, or one another
+// program holds open). Runs Setup.exe only when all 21 items are whole, telling pWatch (when not
+// NULL) of its start. A Setup.exe that was not started is looked at once more: whether another
+// program holds it open or runs it (bSetupInUse).
 DriverPackageResult InstallDriverPackage(const char* pszDriverFolder,
                                          const DriverSetupWatch* pWatch = NULL);
 

@@ -10,15 +10,15 @@
 
 static const char kShortcutDescription[] = "KAVRINTO";
 
-// Saves the desktop shortcut to szProgram. TRUE when it was saved.
-static BOOL SaveShortcutTo(const char* szProgram)
+// Saves the desktop shortcut to pszProgram. TRUE when it was saved.
+static BOOL SaveShortcutTo(const char* pszProgram)
 {
     CScopedComInit com;
     char szShortcut[MAX_PATH];
     if (!GetDesktopFolder(szShortcut))
         return FALSE;
     ::lstrcatA(szShortcut, kShortcutName);
-    return SUCCEEDED(CreateDesktopShortcut(szProgram, szShortcut, kShortcutDescription));
+    return SUCCEEDED(CreateDesktopShortcut(pszProgram, szShortcut, kShortcutDescription));
 }
 
 MainProgramResult InstallMainProgram(const char* pszInstallFolder)
@@ -28,8 +28,6 @@ MainProgramResult InstallMainProgram(const char* pszInstallFolder)
     CString strProgram = PayloadPathIn(pszInstallFolder, item);
     if (!FitsMaxPath(strProgram))
         return result;
-
-    RemoveStaleTemporaryFilesBeside(strProgram);
     result.bProgramWhole =
         WritePayloadToPath(strProgram, item) || IsPayloadFileWhole(strProgram, item);
     // A shortcut to a missing, cut or different program would only look like an installation.

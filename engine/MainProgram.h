@@ -14,12 +14,11 @@ struct MainProgramResult
     BOOL bShortcutSaved;  // "KAVRINTO.LNK" was saved on the desktop
 };
 
-// Writes the main program into pszInstallFolder, the folder this run prepared (never empty: the
-// welcome page refuses an empty folder), and saves "KAVRINTO.LNK" to it on the desktop, but only
-// when the program is whole there: written now, or already there byte for byte (a copy of it
-// still running). A program or shortcut path that would not fit MAX_PATH is refused, never cut:
-// then nothing is written and no shortcut is made. No shortcut is made either when no desktop
-// folder is known.
+// Writes the main program into pszInstallFolder, the install folder that this run made and
+// checked (never empty), and saves "KAVRINTO.LNK" to it on the desktop, but only when the program
+// is whole there: written now, or already there byte for byte (a copy of it still running). A
+// program or shortcut path that would not fit MAX_PATH is refused, never cut: then nothing is
+// written and no shortcut is made. No shortcut is made either when no desktop folder is known.
 MainProgramResult InstallMainProgram(const char* pszInstallFolder);
 
 // Saves a shell link at pszLinkPath to pszExePath with pszDescription, the program's first icon

@@ -2,18 +2,52 @@
 
 #include <string.h>
 
+#include "engine/InstallFolder.h"
 #include "engine/PathLimits.h"
 #include "engine/ScopedHandle.h"
 
 PayloadWriteStep g_pfnPayloadWriteStep = ::WriteFile;
+PayloadReplaceStep g_pfnPayloadReplaceStep = ::MoveFileExA;
+PayloadRenameStep g_pfnPayloadRenameStep = ::MoveFileA;
 
-// The prefix this writer gives GetTempFileNameA, which names each temporary file with it, up to
-// four hexadecimal digits and ".tmp": kTempNameLength bytes at most.
-static const char kTempPrefix[] = "kv";
-static const size_t kTempNameLength = sizeof(kTempPrefix) - 1 + 4 + 4;
+// The product's name, which no other program's temporary files hold, the item's number in the
+// payload table in two digits, and an extension of three letters: kTemporaryNameLength bytes.
+static const char kTemporaryNamePrefix[] = "~KAVRINTO-";
+static const char kTemporaryExtension[] = "tmp";
+static const char kSetAsideExtension[] = "old";
+static_assert(sizeof(kTemporaryNamePrefix) - 1 + 2 + 1 + sizeof(kTemporaryExtension) - 1 ==
+                      kTemporaryNameLength &&
+                  sizeof(kSetAsideExtension) == sizeof(kTemporaryExtension),
+              "kTemporaryNameLength is the length of both names");
+static_assert(kPayloadItemCount <= 99, "two digits number every item");
+// The install folder is sized for its longest file name: no temporary name may be longer.
+static_assert(kTemporaryNameLength <= kLongestNameInInstallFolder, "temporary name too long");
+
+// The item's name with extension pszExtension; empty for an item that is not in the table, which
+// has no number.
+static CString ItemTemporaryName(const PayloadItem& item, const char* pszExtension)
+{
+    CString strName;
+    for (int i = 0; i < kPayloadItemCount; ++i)
+    {
+        if (&g_payloadTable[i] == &item)
+            strName.Format("%s%02d.%s", kTemporaryNamePrefix, i + 1, pszExtension);
+    }
+    return strName;
+}
+
+CString TemporaryFileName(const PayloadItem& item)
+{
+    return ItemTemporaryName(item, kTemporaryExtension);
+}
+
+CString SetAsideFileName(const PayloadItem& item)
+{
+    return ItemTemporaryName(item, kSetAsideExtension);
+}
 
 // The folder part of pszPath up to and with its last backslash (".\\" for a bare name), for the
-// temporary file beside the target.
+// temporary files beside the target.
 static CString FolderPartOf(const char* pszPath)
 {
     const char* pszLastBackslash = strrchr(pszPath, '\\');
@@ -24,12 +58,57 @@ static CString FolderPartOf(const char* pszPath)
     return strFolder;
 }
 
-// Writes the whole item into the existing file pszTemp with one write step. TRUE only when the
-// step reported every byte written.
-static BOOL WriteItemInto(const char* pszTemp, const PayloadItem& item)
+// The file named strName in the folder of pszPath.
+static CString PathBeside(const char* pszPath, const CString& strName)
+{
+    CString strPath;
+    strPath.Format("%s%s", (const char*)FolderPartOf(pszPath), (const char*)strName);
+    return strPath;
+}
+
+BOOL PayloadPathFits(const char* pszPath)
+{
+    return FitsMaxPath(pszPath) &&
+           FitsMaxPath(FolderPartOf(pszPath).GetLength() + kTemporaryNameLength);
+}
+
+// TRUE when the file at pszPath exists and no process holds it open: opening it without sharing
+// anything fails while any handle to it is open (and for a folder).
+static BOOL IsFileNobodyHolds(const char* pszPath)
+{
+    HANDLE hFile = ::CreateFileA(pszPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return FALSE;
+    ::CloseHandle(hFile);
+    return TRUE;
+}
+
+void RemoveWriteLeftovers(const char* pszPath, const PayloadItem& item)
+{
+    const CString strTemporaryName = TemporaryFileName(item);
+    if (strTemporaryName.IsEmpty() || !PayloadPathFits(pszPath))
+        return;  // the writer makes no file of its own there
+    const CString strTemp = PathBeside(pszPath, strTemporaryName);
+    const CString strAside = PathBeside(pszPath, SetAsideFileName(item));
+    if (IsFileNobodyHolds(strTemp))
+        ::DeleteFileA(strTemp);
+    if (!IsFileNobodyHolds(strAside))
+        return;
+    // Back under its own name while that is free (the rename never replaces a file); beside a
+    // file there, deleted only when that is the whole item: the replacement was done but for it.
+    if (!g_pfnPayloadRenameStep(strAside, pszPath) && IsPayloadFileWhole(pszPath, item))
+        ::DeleteFileA(strAside);
+}
+
+// Makes the item's temporary file pszTemp and writes the whole item into it with one write step.
+// TRUE only when the step reported every byte written. *pbMade tells whether this call made the
+// file: a file already under the name (one that another process holds open) is neither
+// truncated nor, after a failure, deleted.
+static BOOL WriteItemInto(const char* pszTemp, const PayloadItem& item, BOOL* pbMade)
 {
     CAutoHandle file(
-        ::CreateFileA(pszTemp, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS, 0, NULL));
+        ::CreateFileA(pszTemp, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_NEW, 0, NULL));
+    *pbMade = file.IsValid();
     if (!file.IsValid())
         return FALSE;
     DWORD nWritten = 0;
@@ -37,131 +116,54 @@ static BOOL WriteItemInto(const char* pszTemp, const PayloadItem& item)
     return bWrote && nWritten == item.nLength;
 }
 
-BOOL PayloadPathFits(const char* pszPath)
-{
-    return FitsMaxPath(pszPath) && FitsMaxPath(FolderPartOf(pszPath).GetLength() + kTempNameLength);
-}
-
-static BOOL IsHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// TRUE when pszText starts with pszLower, ASCII letters in either case.
-static BOOL StartsWithNoCase(const char* pszText, const char* pszLower)
-{
-    for (; *pszLower != '\0'; ++pszText, ++pszLower)
-    {
-        char c = *pszText;
-        if ((c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c) != *pszLower)
-            return FALSE;
-    }
-    return TRUE;
-}
-
-// TRUE for a name GetTempFileNameA gives with this writer's prefix: the prefix, one to four
-// hexadecimal digits and ".tmp", in any letter case.
-static BOOL IsTemporaryFileName(const char* pszName)
-{
-    const size_t nPrefix = sizeof(kTempPrefix) - 1;
-    if (!StartsWithNoCase(pszName, kTempPrefix))
-        return FALSE;
-    size_t nDigits = 0;
-    while (IsHexDigit(pszName[nPrefix + nDigits]))
-        ++nDigits;
-    const char* pszRest = pszName + nPrefix + nDigits;
-    return nDigits >= 1 && nDigits <= 4 && StartsWithNoCase(pszRest, ".tmp") && pszRest[4] == '\0';
-}
-
-// Deletes the file at pszPath unless another process holds it open: the test opens it without
-// sharing anything, which fails while any handle to it is open.
-static void DeleteFileNobodyHolds(const char* pszPath)
-{
-    HANDLE hFile = ::CreateFileA(pszPath, GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return;
-    ::CloseHandle(hFile);
-    ::DeleteFileA(pszPath);
-}
-
-void RemoveStaleTemporaryFilesBeside(const char* pszPath)
-{
-    CString strFolder = FolderPartOf(pszPath);
-    CString strPattern;
-    strPattern.Format("%s%s*.tmp", (const char*)strFolder, kTempPrefix);
-    if (!FitsMaxPath(strFolder.GetLength() + kTempNameLength))
-        return;  // the writer makes no temporary file there either
-    WIN32_FIND_DATAA found;
-    HANDLE hFind = ::FindFirstFileA(strPattern, &found);
-    if (hFind == INVALID_HANDLE_VALUE)
-        return;
-    do
-    {
-        // The wildcard also matches short names and longer ones: the long name decides.
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-            !IsTemporaryFileName(found.cFileName))
-            continue;
-        CString strFile;
-        strFile.Format("%s%s", (const char*)strFolder, found.cFileName);
-        DeleteFileNobodyHolds(strFile);
-    } while (::FindNextFileA(hFind, &found));
-    ::FindClose(hFind);
-}
-
 BOOL WritePayloadToPath(const char* pszPath, const PayloadItem& item)
 {
-    if (!PayloadPathFits(pszPath))
+    const CString strTemporaryName = TemporaryFileName(item);
+    if (strTemporaryName.IsEmpty() || !PayloadPathFits(pszPath))
         return FALSE;
+    RemoveWriteLeftovers(pszPath, item);
     // A read-only file is never replaced, also where the system would let a privileged process
     // replace it (Wine run as root does).
     DWORD dwAttributes = ::GetFileAttributesA(pszPath);
     if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY))
         return FALSE;
 
-    char szTemp[MAX_PATH];
-    FillTerminatorProbe(szTemp, sizeof(szTemp));
-    if (::GetTempFileNameA(FolderPartOf(pszPath), kTempPrefix, 0, szTemp) == 0)
-        return FALSE;  // no file was made
-    if (!HoldsTerminatedPath(szTemp))
-        return FALSE;  // cannot happen with the length checked above; no name to clean up
-
-    if (WriteItemInto(szTemp, item) && ReplaceWithFile(szTemp, pszPath))
+    const CString strTemp = PathBeside(pszPath, strTemporaryName);
+    BOOL bMade = FALSE;
+    if (WriteItemInto(strTemp, item, &bMade) &&
+        ReplaceWithFile(strTemp, pszPath, PathBeside(pszPath, SetAsideFileName(item))))
         return TRUE;
-    ::DeleteFileA(szTemp);
+    if (bMade)
+        ::DeleteFileA(strTemp);
     return FALSE;
 }
 
-BOOL ReplaceWithFile(const char* pszNew, const char* pszPath)
+BOOL ReplaceWithFile(const char* pszNew, const char* pszPath, const char* pszAside)
 {
     // One step: the name shows the earlier file or the whole new one, never a part of it.
-    if (::MoveFileExA(pszNew, pszPath, MOVEFILE_REPLACE_EXISTING))
+    if (g_pfnPayloadReplaceStep(pszNew, pszPath, MOVEFILE_REPLACE_EXISTING))
         return TRUE;
     if (::GetLastError() != ERROR_CALL_NOT_IMPLEMENTED)
         return FALSE;
-    return ReplaceByRenames(pszNew, pszPath);
+    return ReplaceByRenames(pszNew, pszPath, pszAside);
 }
 
-BOOL ReplaceByRenames(const char* pszNew, const char* pszPath)
+BOOL ReplaceByRenames(const char* pszNew, const char* pszPath, const char* pszAside)
 {
     if (::GetFileAttributesA(pszPath) == INVALID_FILE_ATTRIBUTES)
-        return ::MoveFileA(pszNew, pszPath);
-    // The earlier file steps aside under a name of its own, and comes back if the new one
-    // cannot take its place.
-    char szAside[MAX_PATH];
-    FillTerminatorProbe(szAside, sizeof(szAside));
-    if (::GetTempFileNameA(FolderPartOf(pszPath), kTempPrefix, 0, szAside) == 0 ||
-        !HoldsTerminatedPath(szAside))
+        return g_pfnPayloadRenameStep(pszNew, pszPath);
+    // A file at pszAside (a leftover held open) keeps the earlier file where it is.
+    if (!g_pfnPayloadRenameStep(pszPath, pszAside))
         return FALSE;
-    ::DeleteFileA(szAside);  // the name is reserved for the rename, which needs it free
-    if (!::MoveFileA(pszPath, szAside))
-        return FALSE;
-    if (::MoveFileA(pszNew, pszPath))
+    if (!g_pfnPayloadRenameStep(pszNew, pszPath))
     {
-        ::DeleteFileA(szAside);
-        return TRUE;
+        // Should even this fail, the earlier file waits at pszAside for the next write of the
+        // item, which puts it back (RemoveWriteLeftovers); this one is not installed.
+        g_pfnPayloadRenameStep(pszAside, pszPath);
+        return FALSE;
     }
-    ::MoveFileA(szAside, pszPath);
-    return FALSE;
+    ::DeleteFileA(pszAside);
+    return TRUE;
 }
 
 CString PayloadFileName(const PayloadItem& item)

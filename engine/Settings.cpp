@@ -7,7 +7,7 @@
 #include "engine/ScopedHandle.h"
 
 const char kSettingsKey[] = "Software\\Velmora\\KAVRINTO";
-const char kSettingsKeyAsBrowsed[] = "Software\\Velmora\\Kavrinto";
+const char kSettingsKeyForFilePath[] = "Software\\Velmora\\Kavrinto";
 const char kFilePathValue[] = "FilePath";
 const char kModeValue[] = "USB Downloader";
 

@@ -4,10 +4,11 @@
 
 #include <windows.h>
 
-// The settings key under HKEY_CURRENT_USER. The welcome page's writes pass it in the second
-// letter case; the registry treats both as one key, which keeps the case of its first access.
-extern const char kSettingsKey[];           // "Software\\Velmora\\KAVRINTO"
-extern const char kSettingsKeyAsBrowsed[];  // "Software\\Velmora\\Kavrinto"
+// The settings key under HKEY_CURRENT_USER, and the same key in the letter case that every write
+// of "FilePath" passes; the registry takes both as one key, which keeps the letter case of its
+// first access.
+extern const char kSettingsKey[];             // "Software\\Velmora\\KAVRINTO"
+extern const char kSettingsKeyForFilePath[];  // "Software\\Velmora\\Kavrinto"
 
 extern const char kFilePathValue[];  // "FilePath": the install folder as last stored
 extern const char kModeValue[];      // "USB Downloader": "1" developer, "0" service centre

@@ -5,12 +5,12 @@
 
 #include "AccessCode.h"
 #include "engine/MainProgram.h"
-#include "engine/SetupRun.h"
 #include "engine/Settings.h"
 #include "pages/DeveloperDonePage.h"
 #include "pages/InstallReport.h"
 #include "pages/PageHandoff.h"
 #include "pages/ServiceDonePage.h"
+#include "pages/SetupRun.h"
 #include "res/resource.h"
 
 static const char kCodeRejected[] = "Passwd is not correct.. Retry to enter the passwd";
@@ -81,7 +81,7 @@ void CAccessPage::FinishRun(const char* pszMode)
 {
     InstallForMode(pszMode);
     CSetupRun* pRun = GetSetupRun();
-    ShowMissingItems(m_hWnd, pRun->m_report, pRun->m_strInstallFolder);
+    ShowInstallReport(m_hWnd, pRun->m_report, pRun->m_strInstallFolder);
 }
 
 // Stores the mode and installs the main program into the folder this run prepared.

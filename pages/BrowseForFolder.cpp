@@ -22,7 +22,8 @@ static const char kNoSuchFolder[] =
 // "경고" (warning)
 static const char kWarningCaption[] = "\xb0\xe6\xb0\xed";
 
-// The browser's top-left corner on the screen, where the screen has room for it.
+// The browser's top-left corner on the screen at 96 DPI (100 %), where the screen has room for
+// it; at another display scale the same place in the screen's pixels.
 static const LONG kBrowserX = 700, kBrowserY = 500;
 
 // Browser flags: status text, edit box, validation of typed names, new dialog style.
@@ -55,12 +56,17 @@ int BrowseInstallFolder(HWND hwndOwner, char* pszPath, HWND* phBrowser)
     return 1;
 }
 
-// Where the browser goes: (700, 500) when the whole browser fits there in the work area of the
-// monitor it lands on, otherwise left and up just enough to fit (the work area's top-left corner
-// for a browser larger than the work area).
+// Where the browser goes: (700, 500) scaled by the screen's DPI / 96 when the whole browser fits
+// there in the work area of the monitor it lands on, otherwise left and up just enough to fit
+// (the work area's top-left corner for a browser larger than the work area).
 static POINT BrowserPlace(HWND hwnd)
 {
-    POINT place = {kBrowserX, kBrowserY};
+    HDC hScreen = ::GetDC(NULL);
+    int nDpi = hScreen != NULL ? ::GetDeviceCaps(hScreen, LOGPIXELSX) : 0;
+    ::ReleaseDC(NULL, hScreen);
+    if (nDpi <= 0)
+        nDpi = 96;
+    POINT place = {::MulDiv(kBrowserX, nDpi, 96), ::MulDiv(kBrowserY, nDpi, 96)};
     RECT rect;
     if (!::GetWindowRect(hwnd, &rect))
         return place;

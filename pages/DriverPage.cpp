@@ -3,11 +3,10 @@
 #include <stdlib.h>
 
 #include "engine/DriverPackage.h"
-#include "engine/InstallPaths.h"
-#include "engine/SetupRun.h"
+#include "engine/InstallFolder.h"
 #include "pages/AccessPage.h"
 #include "pages/PageHandoff.h"
-#include "payload/PayloadTable.h"
+#include "pages/SetupRun.h"
 #include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CDriverPage, CDialog)
@@ -69,7 +68,7 @@ void CDriverPage::OnNext()
     AfxGetStepInput(&input);
     HandOffToPage(this, m_pAccessPage, IDC_DRIVER_NEXT);
 
-    DriverPackageResult result = {0, FALSE, 0};
+    DriverPackageResult result = {0, FALSE, FALSE};
     // The folder as the path field shows it, when it fits a MAX_PATH buffer with its terminator.
     // A text too long for a path is not cut into another folder: then nothing is installed.
     CString strDriverFolder;
@@ -80,8 +79,9 @@ void CDriverPage::OnNext()
         GetSetupRun()->OnAwaitedProgram(0);  // it has ended
     }
     InstallReport& report = GetSetupRun()->m_report;
-    report.dwDriverFilesMissing = ((1u << kDriverPackageItemCount) - 1) & ~result.dwWholeItems;
+    report.dwDriverFilesMissing = kDriverPackageItemBits & ~result.dwWholeItems;
     report.bDriverSetupNotStarted = !result.bSetupStarted;
+    report.bDriverSetupInUse = result.bSetupInUse;
 
     // The access page becomes usable only now. Clicks and keys given while the installer waited,
     // or quickly after, were meant for the page that was on screen before: the second click of a

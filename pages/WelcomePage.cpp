@@ -3,17 +3,42 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "engine/InstallPaths.h"
-#include "engine/SetupRun.h"
+#include "engine/InstallFolder.h"
 #include "engine/Settings.h"
 #include "pages/BrowseForFolder.h"
 #include "pages/DriverPage.h"
 #include "pages/PageHandoff.h"
+#include "pages/SetupRun.h"
+#include "pages/WelcomePicture.h"
 #include "res/resource.h"
 
+// The welcome page's refusals of a folder, one for each reason, each followed by the folder, in
+// code page 949.
+// "설치 폴더는 드라이브 문자로 시작하는 전체 경로로 입력해 주십시오.\r\n예: C:\\KAVRINTO\r\n\r\n"
+// (type the install folder as a full path that starts with a drive letter, e.g. C:\KAVRINTO)
+static const char kNotFullPathText[] =
+    "\xbc\xb3\xc4\xa1 \xc6\xfa\xb4\xf5\xb4\xc2 \xb5\xe5\xb6\xf3\xc0\xcc\xba\xea \xb9\xae\xc0\xda"
+    "\xb7\xce \xbd\xc3\xc0\xdb\xc7\xcf\xb4\xc2 \xc0\xfc\xc3\xbc \xb0\xe6\xb7\xce\xb7\xce \xc0\xd4"
+    "\xb7\xc2\xc7\xd8 \xc1\xd6\xbd\xca\xbd\xc3\xbf\xc0.\r\n"
+    "\xbf\xb9: C:\\KAVRINTO\r\n\r\n";
+// "폴더 이름으로 쓸 수 없는 이름이 들어 있습니다.\r\nCON, PRN, AUX, NUL, COM1~COM9, LPT1~LPT9와
+// 콜론(:)은 폴더 이름에 쓸 수 없습니다.\r\n\r\n" (the folder holds a name that no folder may
+// have; these names and the colon cannot be used in folder names)
+static const char kReservedNameText[] =
+    "\xc6\xfa\xb4\xf5 \xc0\xcc\xb8\xa7\xc0\xb8\xb7\xce \xbe\xb5 \xbc\xf6 \xbe\xf8\xb4\xc2 \xc0\xcc"
+    "\xb8\xa7\xc0\xcc \xb5\xe9\xbe\xee \xc0\xd6\xbd\xc0\xb4\xcf\xb4\xd9.\r\n"
+    "CON, PRN, AUX, NUL, COM1~COM9, LPT1~LPT9\xbf\xcd \xc4\xdd\xb7\xd0(:)\xc0\xba \xc6\xfa\xb4\xf5 "
+    "\xc0\xcc\xb8\xa7\xbf\xa1 \xbe\xb5 \xbc\xf6 \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.\r\n\r\n";
+// "설치 폴더의 경로가 너무 깁니다.\r\n더 짧은 경로를 입력해 주십시오.\r\n\r\n" (the install
+// folder's path is too long; type a shorter path)
+static const char kTooLongText[] =
+    "\xbc\xb3\xc4\xa1 \xc6\xfa\xb4\xf5\xc0\xc7 \xb0\xe6\xb7\xce\xb0\xa1 \xb3\xca\xb9\xab \xb1\xe9"
+    "\xb4\xcf\xb4\xd9.\r\n"
+    "\xb4\xf5 \xc2\xaa\xc0\xba \xb0\xe6\xb7\xce\xb8\xa6 \xc0\xd4\xb7\xc2\xc7\xd8 \xc1\xd6\xbd\xca"
+    "\xbd\xc3\xbf\xc0.\r\n\r\n";
 // "설치 폴더를 만들 수 없습니다.\r\n다른 폴더를 선택해 주십시오.\r\n\r\n" (the install folder
-// cannot be made; choose another folder), followed by the folder
-static const char kFolderRefused[] =
+// cannot be made; choose another folder), followed by the folder and the system's message
+static const char kNotMadeText[] =
     "\xbc\xb3\xc4\xa1\x20\xc6\xfa\xb4\xf5\xb8\xa6\x20\xb8\xb8\xb5\xe9\x20\xbc\xf6\x20\xbe\xf8"
     "\xbd\xc0\xb4\xcf\xb4\xd9\x2e\r\n"
     "\xb4\xd9\xb8\xa5\x20\xc6\xfa\xb4\xf5\xb8\xa6\x20\xbc\xb1\xc5\xc3\xc7\xd8\x20\xc1\xd6\xbd"
@@ -49,6 +74,7 @@ BOOL CWelcomePage::OnInitDialog()
     CDialog::OnInitDialog();
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    ShowPictureAtPageScale(m_hWnd);
 
     // Every run starts from the default folder, whatever an earlier run stored.
     m_strInfo = kInfoText;
@@ -119,7 +145,7 @@ void CWelcomePage::OnBrowse()
     m_hWndBrowser = NULL;
     if (HasHandedOffTo(m_pDriverPage))
         return;
-    WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, szPath);
+    WriteSetting(HKEY_CURRENT_USER, kSettingsKeyForFilePath, kFilePathValue, szPath);
 
     m_strPath = szPath;
     if (m_strPath.IsEmpty())
@@ -128,24 +154,78 @@ void CWelcomePage::OnBrowse()
     UpdateData(FALSE);
 }
 
+// The first lines of the refusal for a verdict.
+static const char* RefusalFor(InstallFolderVerdict eVerdict)
+{
+    switch (eVerdict)
+    {
+    case kFolderNotFullPath:
+        return kNotFullPathText;
+    case kFolderReservedName:
+        return kReservedNameText;
+    case kFolderTooLong:
+        return kTooLongText;
+    default:
+        return kNotMadeText;
+    }
+}
+
+// The system's own message for dwError, in the system's language, without the line break that
+// ends it; empty when the system has none.
+static CString SystemMessageFor(DWORD dwError)
+{
+    CString strMessage;
+    char* pszMessage = NULL;
+    DWORD nLength = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                         FORMAT_MESSAGE_IGNORE_INSERTS,
+                                     NULL, dwError, 0, (LPSTR)&pszMessage, 0, NULL);
+    if (nLength == 0 || pszMessage == NULL)
+        return strMessage;
+    while (nLength > 0 && (pszMessage[nLength - 1] == '\r' || pszMessage[nLength - 1] == '\n' ||
+                           pszMessage[nLength - 1] == ' '))
+        --nLength;
+    strMessage.Format("%.*s", (int)nLength, pszMessage);
+    ::LocalFree(pszMessage);
+    return strMessage;
+}
+
+// The refusal's text: the reason's lines, the folder, and for a folder that could not be made
+// the system's message for what stopped it, on a line of its own.
+static CString RefusalText(const InstallFolderResult& result)
+{
+    CString strText;
+    strText.Format("%s%s", RefusalFor(result.eVerdict), (const char*)result.strFolder);
+    CString strMessage;
+    if (result.eVerdict == kFolderNotMade && result.dwError != 0)
+        strMessage = SystemMessageFor(result.dwError);
+    if (!strMessage.IsEmpty())
+    {
+        CString strWithMessage;
+        strWithMessage.Format("%s\r\n%s", (const char*)strText, (const char*)strMessage);
+        strText = strWithMessage;
+    }
+    return strText;
+}
+
 // Turns the folder field's text into the install folder, makes it and its driver folder and
-// stores it. A folder the run cannot install into whole, or that is no full path, is refused with
-// a warning: the page stays with the field as typed, nothing is stored, and no folder made on the
-// way stays. FALSE then.
+// stores it. A folder the run cannot install into whole is refused with a warning that says why:
+// the page stays with the field as typed, nothing is stored, and no folder made on the way
+// stays. FALSE then. The field keeps the text as typed also when the folder is taken.
 BOOL CWelcomePage::PrepareInstallFolders()
 {
-    UpdateData(TRUE);
-    CString strInstallFolder = InstallFolderFor(m_strPath);
-    if (!MakeInstallFolders(strInstallFolder))
+    // A field that cannot be read names no folder: refused as an empty one, never taken as the
+    // folder the field showed before.
+    if (!UpdateData(TRUE))
+        m_strPath.Empty();
+    InstallFolderResult result = MakeInstallFolder(m_strPath);
+    if (result.eVerdict != kFolderTaken)
     {
-        CString strText;
-        strText.Format("%s%s", kFolderRefused, (const char*)strInstallFolder);
-        AfxMessageBox(m_hWnd, strText, kFolderRefusedCaption, MB_OK | MB_ICONWARNING);
+        AfxMessageBox(m_hWnd, RefusalText(result), kFolderRefusedCaption, MB_OK | MB_ICONWARNING);
         return FALSE;
     }
     CSetupRun* pRun = GetSetupRun();
-    pRun->m_strInstallFolder = strInstallFolder;
-    if (!WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, strInstallFolder))
+    pRun->m_strInstallFolder = result.strFolder;
+    if (!WriteSetting(HKEY_CURRENT_USER, kSettingsKeyForFilePath, kFilePathValue, result.strFolder))
         pRun->m_report.bSettingNotStored = TRUE;
     return TRUE;
 }

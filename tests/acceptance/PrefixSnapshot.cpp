@@ -1,8 +1,13 @@
 #include "tests/acceptance/PrefixSnapshot.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/Files.h"
 
 namespace harness {
 
@@ -66,54 +71,180 @@ void AddFolder(const std::wstring& folder, CPrefixSnapshot* pSnapshot)
         AddFolder(subfolders[i], pSnapshot);
 }
 
-// Adds the key's values and, recursively, its subkeys. Keys are opened as they are, not through
-// a symbolic link they may be, so that a link shows as its SymbolicLinkValue and nothing is
-// listed twice.
-void AddKey(HKEY hKey, const std::string& name, CPrefixSnapshot* pSnapshot)
+// The registry is read as the prefix's wineserver saves it (RegSaveKeyW), one call for each root:
+// about 10 ms for HKLM's 9,000 keys and 16,000 values, where reading them key by key through the
+// registry calls, each a round trip to the wineserver, took 2.7 s of the server's and the test's
+// time. Volatile keys are not saved: they are gone at the next logon, nothing a run leaves
+// behind. A value is described by its saved text, its type and every byte ("dword:00000001",
+// str(2):"..." for REG_EXPAND_SZ, hex(7):... for REG_MULTI_SZ).
+
+// RegSaveKeyW asks for the backup privilege, which the account has but not enabled.
+bool EnableBackupPrivilege()
 {
-    (*pSnapshot)[name] = "";
-    DWORD cSubKeys = 0, cchMaxSubKey = 0, cValues = 0, cchMaxValueName = 0, cbMaxData = 0;
-    if (::RegQueryInfoKeyW(hKey, NULL, NULL, NULL, &cSubKeys, &cchMaxSubKey, NULL, &cValues,
-                           &cchMaxValueName, &cbMaxData, NULL, NULL) != ERROR_SUCCESS)
-        return;
+    HANDLE hToken = NULL;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &hToken))
+        return false;
+    TOKEN_PRIVILEGES privileges = {};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    bool bEnabled =
+        ::LookupPrivilegeValueA(NULL, "SeBackupPrivilege", &privileges.Privileges[0].Luid) &&
+        ::AdjustTokenPrivileges(hToken, FALSE, &privileges, 0, NULL, NULL) &&
+        ::GetLastError() == ERROR_SUCCESS;
+    ::CloseHandle(hToken);
+    return bEnabled;
+}
 
-    std::vector<WCHAR> valueName(cchMaxValueName + 2);
-    std::vector<BYTE> data(cbMaxData + 2);
-    for (DWORD i = 0; i < cValues; ++i)
-    {
-        DWORD cchName = (DWORD)valueName.size();
-        DWORD cbData = (DWORD)data.size();
-        DWORD dwType = REG_NONE;
-        if (::RegEnumValueW(hKey, i, &valueName[0], &cchName, NULL, &dwType, &data[0], &cbData) !=
-            ERROR_SUCCESS)
-            continue;
-        std::string entry = name + "[" + ToUtf8(std::wstring(&valueName[0], cchName)) + "]";
-        (*pSnapshot)[entry] = "type " + Number(dwType) + ", " + Number(cbData) +
-                              " bytes: " + std::string((const char*)&data[0], cbData);
-    }
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
-    std::vector<WCHAR> subKeyName(cchMaxSubKey + 2);
-    std::vector<std::wstring> subKeys;
-    for (DWORD i = 0; i < cSubKeys; ++i)
+// A name as the saved file writes it, from pos up to the unescaped stop character, with Wine's
+// escapes undone: "\x" and up to four hexadecimal digits, "\" and up to three octal digits, the C
+// letters, and "\" before any other character for that character. The position after the stop
+// character; npos when there is none.
+size_t ParseSavedName(const std::string& line, size_t pos, char stop, std::wstring* pName)
+{
+    static const char kLetters[] = "abefnrtv";
+    static const WCHAR kLetterCodes[] = {7, 8, 27, 12, 10, 13, 9, 11};
+    pName->clear();
+    while (pos < line.size() && line[pos] != stop)
     {
-        DWORD cchName = (DWORD)subKeyName.size();
-        if (::RegEnumKeyExW(hKey, i, &subKeyName[0], &cchName, NULL, NULL, NULL, NULL) !=
-            ERROR_SUCCESS)
-            continue;
-        subKeys.push_back(std::wstring(&subKeyName[0], cchName));
-    }
-    for (size_t i = 0; i < subKeys.size(); ++i)
-    {
-        HKEY hSubKey;
-        if (::RegOpenKeyExW(hKey, subKeys[i].c_str(), REG_OPTION_OPEN_LINK, KEY_READ, &hSubKey) !=
-            ERROR_SUCCESS)
+        if (line[pos] != '\\' || pos + 1 >= line.size())
         {
-            (*pSnapshot)[name + ToUtf8(subKeys[i]) + "\\"] = "(cannot be opened)";
+            *pName += (WCHAR)(unsigned char)line[pos++];
             continue;
         }
-        AddKey(hSubKey, name + ToUtf8(subKeys[i]) + "\\", pSnapshot);
-        ::RegCloseKey(hSubKey);
+        char c = line[++pos];
+        const char* pszLetter = c != '\0' ? strchr(kLetters, c) : NULL;
+        unsigned int nCode = 0;
+        if (c == 'x')
+        {
+            int nDigits = 0;
+            for (++pos; nDigits < 4 && pos < line.size() && HexDigit(line[pos]) >= 0; ++nDigits)
+                nCode = nCode * 16 + HexDigit(line[pos++]);
+        }
+        else if (c >= '0' && c <= '7')
+        {
+            for (int nDigits = 0;
+                 nDigits < 3 && pos < line.size() && line[pos] >= '0' && line[pos] <= '7';
+                 ++nDigits)
+                nCode = nCode * 8 + (line[pos++] - '0');
+        }
+        else
+        {
+            nCode = pszLetter != NULL ? kLetterCodes[pszLetter - kLetters] : (unsigned char)c;
+            ++pos;
+        }
+        *pName += (WCHAR)nCode;
     }
+    return pos < line.size() ? pos + 1 : std::string::npos;
+}
+
+// The key path of a saved key's line "[A\\B\\C] time": it and every key above it, as entries.
+bool AddSavedKeyLine(const std::string& line, const std::string& root, CPrefixSnapshot* pSnapshot,
+                     std::string* pKeyName)
+{
+    std::wstring path;
+    if (ParseSavedName(line, 1, ']', &path) == std::string::npos)
+        return false;
+    // The separators are the only backslashes once the escapes are undone: no name holds one.
+    *pKeyName = root + ToUtf8(path) + "\\";
+    for (size_t i = root.size(); i < pKeyName->size(); ++i)
+        if ((*pKeyName)[i] == '\\')
+            (*pSnapshot)[pKeyName->substr(0, i + 1)] = "";
+    return true;
+}
+
+// A saved value's line, '"name"=data' or '@=data' (the default value), with its continued lines.
+bool AddSavedValue(const std::vector<std::string>& lines, size_t* pLine, const std::string& keyName,
+                   CPrefixSnapshot* pSnapshot)
+{
+    const std::string& line = lines[*pLine];
+    std::wstring name;
+    size_t equals = line[0] == '@' ? 1 : ParseSavedName(line, 1, '"', &name);
+    if (equals == std::string::npos || equals >= line.size() || line[equals] != '=')
+        return false;
+    std::string data = line.substr(equals + 1);
+    // A long hexadecimal value goes on over lines that end with a backslash.
+    while (!data.empty() && data[data.size() - 1] == '\\' && *pLine + 1 < lines.size())
+    {
+        data.erase(data.size() - 1);
+        const std::string& next = lines[++*pLine];
+        data += next.substr(std::min(next.find_first_not_of(' '), next.size()));
+    }
+    (*pSnapshot)[keyName + "[" + ToUtf8(name) + "]"] = data;
+    return true;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t pos = 0; pos < text.size();)
+    {
+        size_t end = std::min(text.find('\n', pos), text.size());
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return lines;
+}
+
+// The root hRoot as the wineserver saves it, into a file of the sandbox outside its drives.
+// Empty when it could not be saved or read.
+std::string SavedRoot(HKEY hRoot, const std::string& root)
+{
+    static const bool bPrivileged = EnableBackupPrivilege();
+    const std::string sandbox = GetEnv("KAVRINTO_SANDBOX");
+    if (sandbox.empty())
+    {
+        ADD_FAILURE() << "no KAVRINTO_SANDBOX to save the registry into";
+        return std::string();
+    }
+    const std::string file = UnixPathToWindows(sandbox + "/registry.saved");
+    ::DeleteFileA(file.c_str());
+    LONG nSaved = bPrivileged ? ::RegSaveKeyA(hRoot, file.c_str(), NULL) : ERROR_PRIVILEGE_NOT_HELD;
+    std::string text = nSaved == ERROR_SUCCESS ? FileBytes(file) : std::string();
+    ::DeleteFileA(file.c_str());
+    if (text.compare(0, 23, "WINE REGISTRY Version 2") != 0)
+    {
+        ADD_FAILURE() << "the registry root " << root << " could not be saved (RegSaveKeyA "
+                      << nSaved << ")";
+        return std::string();
+    }
+    return text;
+}
+
+// Every key and value of the root hRoot, named below root ("HKLM\\"). False when it could not be
+// saved or read.
+bool AddSavedRoot(HKEY hRoot, const std::string& root, CPrefixSnapshot* pSnapshot)
+{
+    const std::vector<std::string> lines = Lines(SavedRoot(hRoot, root));
+    if (lines.empty())
+        return false;
+    (*pSnapshot)[root] = "";
+    std::string keyName;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const std::string& line = lines[i];
+        bool bRead = true;
+        if (!line.empty() && line[0] == '[')
+            bRead = AddSavedKeyLine(line, root, pSnapshot, &keyName);
+        else if (!keyName.empty() && !line.empty() && (line[0] == '"' || line[0] == '@'))
+            bRead = AddSavedValue(lines, &i, keyName, pSnapshot);
+        if (!bRead)
+        {
+            ADD_FAILURE() << "a line of the saved registry " << root << " cannot be read: " << line;
+            return false;
+        }
+    }
+    return true;
 }
 
 // A value's or file's description made printable for a message, cut to a readable length.
@@ -183,8 +314,8 @@ CPrefixSnapshot TakePrefixSnapshot()
     CPrefixSnapshot snapshot;
     AddFolder(L"C:\\", &snapshot);
     AddFolder(L"D:\\", &snapshot);
-    AddKey(HKEY_CURRENT_USER, "HKCU\\", &snapshot);
-    AddKey(HKEY_LOCAL_MACHINE, "HKLM\\", &snapshot);
+    AddSavedRoot(HKEY_CURRENT_USER, "HKCU\\", &snapshot);
+    AddSavedRoot(HKEY_LOCAL_MACHINE, "HKLM\\", &snapshot);
     return snapshot;
 }
 

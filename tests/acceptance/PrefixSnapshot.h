@@ -1,6 +1,7 @@
 // What the sandboxed prefix holds, taken before and after a run and compared: every file and
-// folder of the drives (files with size and last write time) and every key and value of the
-// registry roots (values with type and bytes), read through the API from the test process.
+// folder of the drives (files with size and last write time), read through the API from the test
+// process, and every key and value of the registry roots (values with type and bytes) that the
+// prefix keeps, as its wineserver saves them (volatile keys, gone at the next logon, are not).
 //
 //   harness::CPrefixSnapshot before = harness::TakePrefixSnapshot();
 //   ... run the installer ...

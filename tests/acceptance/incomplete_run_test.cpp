@@ -1,10 +1,12 @@
 // Whole runs that cannot install everything, or must not, each from a clean sandbox and through
 // the real windows, as a user makes them: a folder the welcome page refuses (no full path:
 // relative, drive-relative, root-relative, the won sign for a backslash, device and long-path
-// prefixes; a device name or a colon in a name; a trailing blank or dots, an invalid character, a
-// file in the way, a leading blank, Korean folders too long for the files that go into them), a
-// folder whose missing levels are made, a drive too small for the driver package or for the main
-// program (small file systems as drives E: and F:, with_small_drives.sh), an earlier read-only
+// prefixes, a leading blank; a device name or a colon in a name; Korean folders too long for the
+// files that go into them; an invalid character, a file in the way, a read-only drive), each with
+// the reason its warning gives, a folder whose missing levels are made, folders resolved from "."
+// and ".." levels or a trailing blank or dots, a drive too small for the driver package or for the
+// main program (small file systems as drives E: and F:, a read-only one as G:,
+// with_small_drives.sh), an earlier read-only
 // Setup.exe that is or is not the embedded one, files another program holds open, what a run
 // ended in the middle of a write left, a settings key that cannot be written, and clean runs (one
 // into the longest Korean folder that is taken).
@@ -45,6 +47,8 @@ enum EFixture
                             // writing by another program
     kHeldSetup,             // C:\KAVRINTO\Driver\Setup.exe, the embedded one, held open for
                             // writing by another program
+    kHeldSetupDiffers,      // C:\KAVRINTO\Driver\Setup.exe, not the embedded one, held open for
+                            // writing by another program
     kSetupRunning           // C:\KAVRINTO\Driver\Setup.exe runs already, from an earlier run
                             // ended while it waited
 };
@@ -69,9 +73,9 @@ const char kEarlierFilePath[] = "D:\\EarlierRun";
 const char kToolsFolder[] = "C:\\Tools";
 const char kEarlierSetupTail[] = "an earlier driver setup program's tail";
 
-// The files a killed run leaves, as its writer names its temporary files ("kv", up to four
-// hexadecimal digits, ".tmp"): empty ones and whole copies of items, in the install folder or
-// the driver folder; and files of other names beside them.
+// The files a killed run leaves under its writer's names, each item's own beside the item's file
+// ("~KAVRINTO-07.tmp" for item 7, "~KAVRINTO-07.old" for its earlier file set aside): empty ones
+// and whole copies of items; and the user's files of names close to those, which all stay.
 struct CLeftover
 {
     bool bDriverFolder;
@@ -85,16 +89,24 @@ struct CLeftover
 const char kLeftoverText[] = "a file of another program";
 
 const CLeftover kLeftovers[] = {
-    {false, "kv1F3A.tmp", "KAVRINTO.exe", false, false, false},
-    {false, "kvB.tmp", NULL, false, false, false},
-    {true, "kv2c.tmp", "vlm_bus.sys", false, false, false},
-    {true, "KV9D0E.TMP", "Setup.exe", false, false, false},
-    {true, "kv0.tmp", NULL, false, false, false},
-    {true, "kv7.tmp", "vlm_bus.sys", false, true, true},
-    {true, "kvnotes.tmp", NULL, true, false, true},
-    {true, "kv12345.tmp", NULL, true, false, true},
-    {false, "kv1.tmp.txt", NULL, true, false, true},
-    {false, "akv1.tmp", NULL, true, false, true},
+    {false, "~KAVRINTO-22.tmp", "KAVRINTO.exe", false, false, false},
+    {true, "~KAVRINTO-01.tmp", "vlm_bus.sys", false, false, false},
+    {true, "~KAVRINTO-21.tmp", "Setup.exe", false, false, false},
+    {true, "~KAVRINTO-05.tmp", NULL, false, false, false},
+    // Set aside by the renames of Windows 9x: back under its name, then replaced.
+    {true, "~KAVRINTO-12.old", NULL, true, false, false},
+    // Held, it keeps its item from being written: that item stands whole from an earlier run.
+    {true, "~KAVRINTO-07.tmp", "vlm_serd.sys", false, true, true},
+    {true, "vlm_serd.sys", "vlm_serd.sys", false, false, true},
+    // The user's own.
+    {false, "kv1A.tmp", NULL, true, false, true},
+    {false, "KV00FF.TMP", NULL, true, false, true},
+    {true, "kv7.tmp", NULL, true, false, true},
+    {false, "~KAVRINTO-7.tmp", NULL, true, false, true},
+    {false, "~KAVRINTO-07.TMP.bak", NULL, true, false, true},
+    {false, "~KAVRINTO-07.tmp", NULL, true, false, true},
+    {true, "~KAVRINTO-22.tmp", NULL, true, false, true},
+    {true, "~KAVRINTO-12.old.txt", NULL, true, false, true},
 };
 
 std::vector<CRunRow> Rows()
@@ -131,12 +143,16 @@ std::vector<CRunRow> Rows()
         // Every missing level is made; when the folder is refused after all, they go again.
         {"MissingLevels", "C:\\Tools\\v1.3 beta\\KAVRINTO", kNothing, false,
          "C:\\Tools\\v1.3 beta\\KAVRINTO", false, true, true, true, true},
-        {"MissingLevelsThenRefused", "C:\\Tools\\v1.3 beta\\KAVRINTO ", kNothing, true,
-         "C:\\Tools\\v1.3 beta\\KAVRINTO ", false, false, false, false, false},
-        {"TrailingBlank", "C:\\KAVRINTO ", kNothing, true, "C:\\KAVRINTO ", false, false, false,
-         false, false},
-        {"TrailingDots", "D:\\Tools. . ", kNothing, true, "D:\\Tools. . ", false, false, false,
-         false, false},
+        {"MissingLevelsThenRefused", "C:\\Tools\\v1.3 beta\\A<B", kNothing, true,
+         "C:\\Tools\\v1.3 beta\\A<B", false, false, false, false, false},
+        // Resolved as Windows resolves a full path before anything is made: "." and ".." levels,
+        // and the trailing blanks and dots that the system drops from the last name.
+        {"DotsResolved", "D:\\Old\\..\\.\\KAVRINTO\\", kNothing, false, "D:\\KAVRINTO", false, true,
+         true, true, true},
+        {"TrailingBlank", "C:\\KAVRINTO ", kNothing, false, "C:\\KAVRINTO", false, true, true, true,
+         true},
+        {"TrailingDots", "D:\\Tools. . ", kNothing, false, "D:\\Tools", false, true, true, true,
+         true},
         {"InvalidCharacter", "D:\\A<B", kNothing, true, "D:\\A<B", false, false, false, false,
          false},
         {"FileInTheWay", "", kFileInTheWay, true, "C:\\KAVRINTO", false, false, false, false,
@@ -153,6 +169,10 @@ std::vector<CRunRow> Rows()
          false},
         {"Korean259Bytes", korean259, kKoreanParent, true, korean259, false, false, false, false,
          false},
+        // A drive that takes no writes: the first level cannot be made, and the box ends with the
+        // system's message for it, access denied.
+        {"ReadOnlyDrive", "G:\\", kNothing, true, "G:\\KAVRINTO", false, false, false, false,
+         false},
         {"DriveTooSmallForTheDriverPackage", "E:\\", kNothing, false, "E:\\KAVRINTO", false, false,
          false, false, true},
         {"DriveTooSmallForTheMainProgram", "F:\\", kNothing, false, "F:\\KAVRINTO", true, true,
@@ -166,9 +186,12 @@ std::vector<CRunRow> Rows()
         {"KilledRunLeftovers", "", kKilledRunLeftovers, false, "C:\\KAVRINTO", false, true, true,
          true, true},
         // A file another program holds open is whole when it holds the item's bytes; Setup.exe
-        // held open for writing is not started, and the report says how to install the drivers.
+        // held open for writing is not started, and the report says another program uses it.
         {"HeldOpenScript", "", kHeldScript, false, "C:\\KAVRINTO", false, true, true, true, true},
         {"HeldOpenSetup", "", kHeldSetup, false, "C:\\KAVRINTO", false, true, false, true, true},
+        // One that differs cannot be replaced either: the report says it is in use.
+        {"HeldOpenSetupThatDiffers", "", kHeldSetupDiffers, false, "C:\\KAVRINTO", false, false,
+         false, true, true},
         // Not started again: brought to the front and waited for (its one start is the
         // earlier run's).
         {"SetupAlreadyRunning", "", kSetupRunning, false, "C:\\KAVRINTO", false, true, true, true,
@@ -176,6 +199,39 @@ std::vector<CRunRow> Rows()
         {"Clean", "", kNothing, false, "C:\\KAVRINTO", true, true, true, true, true},
     };
 }
+
+// Why the welcome page refuses each refused row's folder, and for a level that could not be made
+// the error whose system message ends the warning.
+struct CRefusalOfRow
+{
+    const char* pszRow;
+    EFolderRefusal eReason;
+    DWORD dwError;
+};
+
+const CRefusalOfRow kRefusals[] = {
+    {"Relative", kNotFullPath, 0},
+    {"ThreeCharactersRelative", kNotFullPath, 0},
+    {"DriveAlone", kNotFullPath, 0},
+    {"DriveRelative", kNotFullPath, 0},
+    {"WonSign", kNotFullPath, 0},
+    {"RootRelative", kNotFullPath, 0},
+    {"LongPathPrefix", kNotFullPath, 0},
+    {"DevicePrefix", kNotFullPath, 0},
+    {"LeadingBlank", kNotFullPath, 0},
+    {"DeviceName", kReservedName, 0},
+    {"DeviceNameBelow", kReservedName, 0},
+    {"ColonInAName", kReservedName, 0},
+    {"Korean240Bytes", kPathTooLong, 0},
+    {"Korean246Bytes", kPathTooLong, 0},
+    {"Korean259Bytes", kPathTooLong, 0},
+    {"MissingLevelsThenRefused", kNotMade, ERROR_INVALID_NAME},
+    {"InvalidCharacter", kNotMade, ERROR_INVALID_NAME},
+    {"FileInTheWay", kNotMade, ERROR_ALREADY_EXISTS},
+    // Wine turns the read-only file system's refusal into access denied (Windows gives a
+    // write-protected medium ERROR_WRITE_PROTECT).
+    {"ReadOnlyDrive", kNotMade, ERROR_ACCESS_DENIED},
+};
 
 // Every file below folder, with its full path, folders included in the walk but not listed.
 void CollectFiles(const std::string& folder, std::vector<std::string>* pFiles)
@@ -202,8 +258,8 @@ protected:
     void SetUp() override
     {
         InstallerTest::SetUp();
-        ASSERT_TRUE(IsFolder("E:\\") && IsFolder("F:\\"))
-            << "no small drives E: and F: (the test runs under with_small_drives.sh)";
+        ASSERT_TRUE(IsFolder("E:\\") && IsFolder("F:\\") && IsFolder("G:\\"))
+            << "no small drives E:, F: and G: (the test runs under with_small_drives.sh)";
         ASSERT_TRUE(ClearSmallDrives());
         ASSERT_TRUE(RemovePath(kToolsFolder));
     }
@@ -317,6 +373,11 @@ protected:
             ASSERT_TRUE(m_held[0].Hold(path, "rw", "rw"));
             break;
         }
+        case kHeldSetupDiffers:
+            ASSERT_TRUE(MakeFolders(DriverFolder()));
+            ASSERT_TRUE(WriteFileBytes(SetupPath(), EarlierSetup()));
+            ASSERT_TRUE(m_held[0].Hold(SetupPath(), "rw", "rw"));
+            break;
         case kSetupRunning:
         {
             // The earlier run wrote the whole package, then started Setup.exe.
@@ -350,14 +411,33 @@ protected:
     {
         const char* pszSetupName = kDriverPackageFiles[kDriverSetupFile].pszName;
         std::string setup = FileBytes(PayloadFilePath(pszSetupName));
-        return Row().eFixture == kEarlierSetupDiffers ? setup + kEarlierSetupTail : setup;
+        return SetupDiffers() ? setup + kEarlierSetupTail : setup;
+    }
+
+    // The run finds a Setup.exe of someone else's in the driver folder, which stays.
+    bool SetupDiffers() const
+    {
+        return Row().eFixture == kEarlierSetupDiffers || Row().eFixture == kHeldSetupDiffers;
+    }
+    // Another program holds the driver folder's Setup.exe open.
+    bool SetupInUse() const
+    {
+        return Row().eFixture == kHeldSetup || Row().eFixture == kHeldSetupDiffers;
     }
 
     // The warning the welcome page shows for a refused folder; then "Exit".
     void RunRefused(HWND hWelcome)
     {
         ASSERT_TRUE(ClickButton(hWelcome, kWelcomeNext));
-        ASSERT_TRUE(ExpectWarningAndClose(hWelcome, FolderRefusedText(Row().install)));
+        const CRefusalOfRow* pRefusal = NULL;
+        for (size_t i = 0; i < sizeof(kRefusals) / sizeof(kRefusals[0]); ++i)
+        {
+            if (std::string(kRefusals[i].pszRow) == Row().pszName)
+                pRefusal = &kRefusals[i];
+        }
+        ASSERT_TRUE(pRefusal != NULL) << "no reason given for the refused row";
+        ASSERT_TRUE(ExpectWarningAndClose(
+            hWelcome, FolderRefusalText(pRefusal->eReason, Row().install, pRefusal->dwError)));
         ASSERT_TRUE(WaitUntilResponsive(hWelcome));
         EXPECT_TRUE(FlushPostedMessages(hWelcome));
         EXPECT_EQ(VisibleTopWindows(m_installer.Id()), std::vector<HWND>(1, hWelcome));
@@ -430,7 +510,7 @@ protected:
         for (int i = 0; i < kDriverPackageFileCount; ++i)
         {
             const std::string path = DriverFolder() + "\\" + kDriverPackageFiles[i].pszName;
-            if (i == kDriverSetupFile && Row().eFixture == kEarlierSetupDiffers)
+            if (i == kDriverSetupFile && SetupDiffers())
                 continue;
             if (IsFile(path) && FilesEqual(path, PayloadFilePath(kDriverPackageFiles[i].pszName)))
                 ++nWhole;
@@ -438,19 +518,24 @@ protected:
         return nWhole;
     }
 
-    // The report the run shows, empty for none: the missing driver files by name, the main
-    // program and its shortcut, the settings; for a package written whole whose Setup.exe was
-    // not started, how to install the drivers.
+    // The report the run shows, empty for none: the missing driver files by name, a Setup.exe
+    // that another program holds with its own line, the main program and its shortcut, the
+    // settings; for a package written whole whose Setup.exe was not started otherwise, how to
+    // install the drivers.
     std::string ExpectedReport() const
     {
         std::vector<std::string> missingFiles;
         for (int i = 0; i < kDriverPackageFileCount; ++i)
         {
             const std::string path = DriverFolder() + "\\" + kDriverPackageFiles[i].pszName;
+            if (i == kDriverSetupFile && SetupInUse())
+                continue;
             if (!IsFile(path) || !FilesEqual(path, PayloadFilePath(kDriverPackageFiles[i].pszName)))
                 missingFiles.push_back(kDriverPackageFiles[i].pszName);
         }
         std::vector<std::string> lines = DriverFileLines(missingFiles);
+        if (SetupInUse())
+            lines.push_back(kSetupInUseLine);
         if (!Row().bProgramWhole)
         {
             lines.push_back(kProgramLine);
@@ -458,7 +543,10 @@ protected:
         }
         if (!Row().bSettingsStored)
             lines.push_back(kSettingLine);
-        const bool bNotStartedButWhole = missingFiles.empty() && !Row().bSetupStarts;
+        if (lines == std::vector<std::string>(1, kSetupInUseLine))
+            return SetupInUseReportText();
+        const bool bNotStartedButWhole =
+            missingFiles.empty() && !Row().bSetupStarts && !SetupInUse();
         return ReportText(lines, bNotStartedButWhole ? SetupPath() : std::string());
     }
 
@@ -486,7 +574,7 @@ protected:
                 EXPECT_TRUE(FileBytes(path) == LeftoverBytes(*pLeftover)) << "a leftover changed";
                 continue;
             }
-            if (EqualNoCase(path, SetupPath()) && Row().eFixture == kEarlierSetupDiffers)
+            if (EqualNoCase(path, SetupPath()) && SetupDiffers())
             {
                 EXPECT_TRUE(FileBytes(path) == EarlierSetup()) << "the earlier Setup.exe changed";
                 continue;

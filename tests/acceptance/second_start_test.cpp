@@ -1,7 +1,8 @@
 // The installer started a second time while it runs, as by a second double-click on its icon:
 // the second one brings the running installer's page to the front (while it waits for the driver
-// setup program, that program's window) and ends with exit code 0, leaving no file, no registry
-// value and no window; the first runs on to a whole installation.
+// setup program, that program's window, also one that an earlier run left running and the
+// installer found) and ends with exit code 0, leaving no file, no registry value and no window;
+// the first runs on to a whole installation.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,10 +47,11 @@ public:
 enum EStage
 {
     kOnWelcomePage,
-    kOnMinimisedWelcomePage,  // as from its taskbar button
-    kOnAccessPage,            // the driver setup program has run and ended
-    kWaitingForDriverSetup,   // the access page waits for the driver setup program's "Close"
-    kDriverSetupBehind        // the same, another program's window in front of it
+    kOnMinimisedWelcomePage,   // as from its taskbar button
+    kOnAccessPage,             // the driver setup program has run and ended
+    kWaitingForDriverSetup,    // the access page waits for the driver setup program's "Close"
+    kDriverSetupBehind,        // the same, another program's window in front of it
+    kEarlierDriverSetupBehind  // the same for one an earlier run left running, which it found
 };
 
 struct CStageRow
@@ -67,6 +69,8 @@ const CStageRow kStageRows[] = {
     // front, or to bring there.
     {"WaitingForDriverSetup", kWaitingForDriverSetup},
     {"WaitingForDriverSetupBehindAnotherProgram", kDriverSetupBehind},
+    // The installer did not start this one: it found it running and waits for it.
+    {"WaitingForAnEarlierRunsDriverSetupBehindAnotherProgram", kEarlierDriverSetupBehind},
 };
 
 HWND VisibleStandInWindow()
@@ -81,7 +85,8 @@ protected:
     EStage Stage() const { return GetParam().eStage; }
     bool WaitsForDriverSetup() const
     {
-        return Stage() == kWaitingForDriverSetup || Stage() == kDriverSetupBehind;
+        return Stage() == kWaitingForDriverSetup || Stage() == kDriverSetupBehind ||
+               Stage() == kEarlierDriverSetupBehind;
     }
     std::string StandInLog() const { return std::string(kScratchFolder) + "\\standin.log"; }
 
@@ -89,6 +94,8 @@ protected:
     // driver setup program.
     HWND StartFirstInstaller()
     {
+        if (Stage() == kEarlierDriverSetupBehind && !StartEarlierDriverSetup())
+            return NULL;
         std::vector<std::string> environment(1, "KAVRINTO_STANDIN_LOG=" + StandInLog());
         if (!WaitsForDriverSetup())
             environment.push_back("KAVRINTO_STANDIN_EXIT=auto");
@@ -105,6 +112,42 @@ protected:
         HWND hDriver = WalkToDriverPage(hWelcome);
         return Stage() == kOnAccessPage ? AccessPageAfterDriverSetup(hDriver)
                                         : WalkToAccessPage(hDriver, kVisible, kWaitMs);
+    }
+
+    // What an earlier run, ended while it waited for the driver setup program, left: the whole
+    // package in the default driver folder and its Setup.exe running, its window waiting for
+    // "Close". Its start is logged where the installer's would be.
+    bool StartEarlierDriverSetup()
+    {
+        const std::string driverFolder = "C:\\KAVRINTO\\Driver";
+        EXPECT_TRUE(MakeFolders(driverFolder));
+        for (int i = 0; i < kDriverPackageFileCount; ++i)
+        {
+            const char* pszName = kDriverPackageFiles[i].pszName;
+            if (!WriteFileBytes(driverFolder + "\\" + pszName, FileBytes(PayloadFilePath(pszName))))
+            {
+                ADD_FAILURE() << "the earlier run's " << pszName << " cannot be written";
+                return false;
+            }
+        }
+        const std::string setup = driverFolder + "\\Setup.exe";
+        ::SetEnvironmentVariableA("KAVRINTO_STANDIN_LOG", StandInLog().c_str());
+        bool bStarted = m_earlierSetup.Start(setup, "\"" + setup + "\"");
+        ::SetEnvironmentVariableA("KAVRINTO_STANDIN_LOG", NULL);
+        EXPECT_TRUE(bStarted) << "the earlier run's Setup.exe did not start";
+        bool bShown =
+            bStarted && WaitForVisibleWindow(m_earlierSetup.Id(), kStandInCaption) != NULL;
+        EXPECT_TRUE(bShown || !bStarted) << "the earlier run's Setup.exe shows no window";
+        return bShown;
+    }
+
+    CChildProcess m_earlierSetup;
+
+    // Ended before the sandbox is reset, which could not remove its file while it runs.
+    void TearDown() override
+    {
+        m_earlierSetup.Terminate();
+        InstallerTest::TearDown();
     }
 
     // The access page, after the driver setup program behind it has run once and ended.

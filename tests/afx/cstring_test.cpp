@@ -19,12 +19,3 @@ TEST(CString, FormatMayReadItsOwnText)
     s.Format("%s\\Driver", (const char*)s);
     EXPECT_STREQ(s, "C:\\KAVRINTO\\Driver");
 }
-
-TEST(CString, FindIsCaseSensitiveSubstringSearch)
-{
-    CString s("C:\\KAVRINTO\\Driver");
-    EXPECT_EQ(s.Find("\\Driver"), 11);
-    EXPECT_EQ(s.Find("\\driver"), -1);
-    EXPECT_EQ(CString("").Find("Driver"), -1);
-    EXPECT_EQ(CString("kavrinto").Find("KAVRINTO"), -1);
-}

@@ -1,11 +1,13 @@
 // Dialog data exchange and validation in both directions, on a real dialog of this program:
 // DDX_Text moves a field's text, DDV_MaxChars limits the field on the way to the controls and
-// refuses a longer text on the way back, after which the exchange moves nothing more; DDX_Control
-// attaches a wrapper once; ReadWindowText, which DDX_Text reads a field by, refuses a text longer
-// than its caller takes.
+// refuses a longer text on the way back, after which the exchange moves nothing more, as after a
+// field whose text cannot be read whole; DDX_Control attaches a wrapper once; ReadWindowText, which
+// DDX_Text reads a field by, refuses a text longer than its caller takes.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <string.h>
 
 #include <ostream>
 #include <string>
@@ -130,6 +132,43 @@ TEST_P(DataExchangeTest, MovesTextAndValidatesInItsDirection)
 
 INSTANTIATE_TEST_SUITE_P(BothWays, DataExchangeTest, ::testing::ValuesIn(kExchangeRows),
                          harness::CaseName());
+
+// A field that fills the caller's buffer without a terminator, as some calls do for a text that
+// does not fit in the code page: no whole text can be read from it.
+static WNDPROC s_pfnFieldProc = NULL;
+
+static LRESULT CALLBACK UnterminatedTextProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
+{
+    if (nMessage == WM_GETTEXT && wParam > 0)
+    {
+        memset((char*)lParam, 'x', wParam);
+        return (LRESULT)wParam;
+    }
+    return ::CallWindowProcA(s_pfnFieldProc, hWnd, nMessage, wParam, lParam);
+}
+
+// A failed read takes neither a cut text nor the member's earlier value: the member is empty, the
+// exchange fails and the fields after it are not taken.
+TEST(DataExchangeReadTest, FailedReadLeavesTheMemberEmptyAndFailsTheExchange)
+{
+    CExchangeDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_AFX_TEST, NULL));
+    HWND hField = ::GetDlgItem(dialog.m_hWnd, IDC_AFX_FIELD);
+    ASSERT_TRUE(::SetWindowTextA(hField, "abcd"));
+    ASSERT_TRUE(::SetDlgItemTextA(dialog.m_hWnd, IDC_AFX_SECOND_FIELD, "two"));
+    s_pfnFieldProc =
+        (WNDPROC)::SetWindowLongPtrA(hField, GWLP_WNDPROC, (LONG_PTR)UnterminatedTextProc);
+    ASSERT_TRUE(s_pfnFieldProc != NULL);
+    dialog.m_strFirst = "earlier";
+    dialog.m_strSecond = "kept";
+
+    EXPECT_FALSE(dialog.UpdateData(TRUE));
+
+    EXPECT_STREQ((const char*)dialog.m_strFirst, "");
+    EXPECT_STREQ((const char*)dialog.m_strSecond, "kept");
+    ::SetWindowLongPtrA(hField, GWLP_WNDPROC, (LONG_PTR)s_pfnFieldProc);
+    ::DestroyWindow(dialog.m_hWnd);
+}
 
 TEST(DataExchangeControlTest, AttachesTheWrapperOnTheFirstExchangeOnly)
 {

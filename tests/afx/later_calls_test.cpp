@@ -2,7 +2,8 @@
 // once, under its own name in its system DLL; and where the lookup finds none, as on the oldest
 // Windows the installer loads on, the stand-ins do the calls' work: the root window of a window,
 // and with it a dialog's keyboard navigation in the framework's modal loop; the work area of the
-// screen. The object names of the single-instance claim follow the system's version.
+// screen. The object names of the single-instance claim follow the system's version, which is
+// the one the system reports.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -286,4 +287,19 @@ TEST(ObjectNamespacesTest, SessionNameKeepsItsPrefixWhereThereAreNamespaces)
     const char kName[] = "Local\\KAVRINTO test name";
     EXPECT_STREQ(AfxSessionObjectName(kName), "Local\\KAVRINTO test name");
     EXPECT_STREQ(AfxSessionObjectName("plain name"), "plain name");
+}
+
+// The version the framework hands on is the system's own, asked in the form every Windows takes.
+TEST(SystemVersionTest, IsWhatTheSystemReports)
+{
+    OSVERSIONINFOA reported;
+    ZeroMemory(&reported, sizeof(reported));
+    reported.dwOSVersionInfoSize = sizeof(reported);
+    ASSERT_TRUE(::GetVersionExA(&reported));
+    const OSVERSIONINFOA& version = AfxGetSystemVersion();
+    EXPECT_EQ(version.dwOSVersionInfoSize, sizeof(OSVERSIONINFOA));
+    EXPECT_EQ(version.dwPlatformId, reported.dwPlatformId);
+    EXPECT_EQ(version.dwMajorVersion, reported.dwMajorVersion);
+    EXPECT_EQ(version.dwMinorVersion, reported.dwMinorVersion);
+    EXPECT_EQ(version.dwBuildNumber, reported.dwBuildNumber);
 }

@@ -247,7 +247,7 @@ protected:
             return;
         std::vector<std::string> lines;
         lines.push_back("Driver\\Setup.exe");
-        ASSERT_TRUE(ExpectWarningAndClose(hAccess, MissingItemsText(lines)));
+        ASSERT_TRUE(ExpectWarningAndClose(hAccess, NotInstalledText(lines)));
     }
 
     // The one page on screen once hPage has handed over and every input given has been taken:
@@ -441,7 +441,9 @@ protected:
         switch (GetParam().eBox)
         {
         case kRefusalBox:
-            EXPECT_EQ(box.texts, std::vector<std::string>(1, FolderRefusedText(kRefusedFolder)));
+            EXPECT_EQ(box.texts,
+                      std::vector<std::string>(
+                          1, FolderRefusalText(kNotMade, kRefusedFolder, ERROR_INVALID_NAME)));
             break;
         case kRejectionBox:
             EXPECT_EQ(box.texts, std::vector<std::string>(1, kCodeRejectedText));
@@ -451,7 +453,7 @@ protected:
             std::vector<std::string> lines;
             lines.push_back(kProgramLine);
             lines.push_back(kShortcutLine);
-            EXPECT_EQ(box.texts, std::vector<std::string>(1, MissingItemsText(lines)));
+            EXPECT_EQ(box.texts, std::vector<std::string>(1, NotInstalledText(lines)));
             break;
         }
         }

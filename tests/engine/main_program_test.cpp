@@ -138,59 +138,11 @@ TEST_F(MainProgramTest, TrailingBackslashInInstallFolder)
 {
     const std::string folder = m_root + "\\Tools\\";
     ASSERT_TRUE(MakeFolders(m_root + "\\Tools"));
-    SetFilePath(folder);
 
     InstallMainProgram(folder.c_str());
 
     ExpectMainProgramAt(m_root + "\\Tools\\KAVRINTO.exe");
     ExpectShortcut(folder + "\\KAVRINTO.exe", folder);
-}
-
-// A "FilePath" that cannot be read gives the program path built from the install folder.
-TEST_F(MainProgramTest, UnreadableFilePathUsesInstallFolder)
-{
-    struct UnreadableCase
-    {
-        const char* pszName;
-        bool bDeleteKey;
-        bool bStore;
-        DWORD dwType;
-        std::string data;
-    };
-    const UnreadableCase cases[] = {
-        {"key missing", true, false, REG_NONE, std::string()},
-        {"value missing", false, false, REG_NONE, std::string()},
-        {"300 characters", false, true, REG_SZ, StoredText(std::string(300, 'p'))},
-        {"260 bytes without terminator", false, true, REG_BINARY,
-         std::string(std::string(260, 'p'))},
-    };
-    const std::string folder = m_root + "\\Installed";
-    ASSERT_TRUE(MakeFolders(folder));
-    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
-    {
-        const UnreadableCase& c = cases[i];
-        SCOPED_TRACE(c.pszName);
-        if (c.bDeleteKey)
-        {
-            ASSERT_TRUE(DeleteRegistryTree(HKEY_CURRENT_USER, kSettingsKey));
-        }
-        else if (c.bStore)
-        {
-            ASSERT_TRUE(
-                WriteRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue, c.dwType, c.data));
-        }
-        else
-        {
-            ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
-        }
-
-        InstallMainProgram(folder.c_str());
-
-        ExpectMainProgramAt(folder + "\\KAVRINTO.exe");
-        ExpectShortcut(folder + "\\KAVRINTO.exe", folder);
-        ASSERT_TRUE(RemovePath(folder + "\\KAVRINTO.exe"));
-        ASSERT_TRUE(RemovePath(ShortcutPath()));
-    }
 }
 
 TEST_F(MainProgramTest, ExistingFilesAreReplaced)
@@ -199,7 +151,6 @@ TEST_F(MainProgramTest, ExistingFilesAreReplaced)
     ASSERT_TRUE(MakeFolders(folder));
     ASSERT_TRUE(WriteFileBytes(folder + "\\KAVRINTO.exe", std::string(400000, '\xAB')));
     ASSERT_TRUE(WriteFileBytes(ShortcutPath(), std::string(5000, '\xCD')));
-    SetFilePath(folder);
 
     InstallMainProgram(folder.c_str());
 
@@ -253,75 +204,69 @@ TEST_F(MainProgramTest, ProgramInUseStaysAsItWasShortcutOnlyToTheWholeProgram)
     }
 }
 
-// The program path is the folder, "\KAVRINTO.exe" (13 characters) and the terminator: a folder of
-// 246 characters fits MAX_PATH, one of 247 is refused, with nothing written anywhere and no
-// shortcut, and never replaced by the default folder.
+// The program is written into its temporary file beside it first, the folder, "\~KAVRINTO-22.tmp"
+// (17 characters) and the terminator: a folder of 242 characters fits MAX_PATH, one of 243 is
+// refused (its program path, 13 characters more than the folder, would fit), with nothing
+// written anywhere and no shortcut, and never replaced by the default folder.
 TEST_F(MainProgramTest, FolderTooLongForProgramPathWritesNothing)
 {
     const std::string prefix = m_root + "\\";
-    const std::string folder246 = prefix + std::string(246 - prefix.size(), 'L');
-    const std::string folder247 = prefix + std::string(247 - prefix.size(), 'M');
+    const std::string folder242 = prefix + std::string(242 - prefix.size(), 'L');
+    const std::string folder243 = prefix + std::string(243 - prefix.size(), 'M');
     const std::string folder259 = prefix + std::string(259 - prefix.size(), 'N');
-    ASSERT_EQ(246u, folder246.size());
-    ASSERT_TRUE(MakeFolders(folder246));
-    ASSERT_TRUE(MakeFolders(folder247));
+    ASSERT_EQ(242u, folder242.size());
+    ASSERT_TRUE(MakeFolders(folder242));
+    ASSERT_TRUE(MakeFolders(folder243));
     ASSERT_TRUE(CreateDirectoryA("C:\\KAVRINTO", NULL));
 
-    InstallMainProgram(folder246.c_str());
-    ExpectMainProgramAt(folder246 + "\\KAVRINTO.exe");
-    ExpectShortcut(folder246 + "\\KAVRINTO.exe", folder246);
+    InstallMainProgram(folder242.c_str());
+    ExpectMainProgramAt(folder242 + "\\KAVRINTO.exe");
+    ExpectShortcut(folder242 + "\\KAVRINTO.exe", folder242);
     ASSERT_TRUE(RemovePath(ShortcutPath()));
-    ASSERT_TRUE(RemovePath(folder246 + "\\KAVRINTO.exe"));
+    ASSERT_TRUE(RemovePath(folder242 + "\\KAVRINTO.exe"));
 
     // "FilePath" is not read: a stored folder that would fit never stands in for a long one.
+    SetFilePath(folder242);
     struct RefusedCase
     {
         const char* pszName;
-        std::string filePath;  // "" leaves the value missing
         std::string argument;
     };
     const RefusedCase cases[] = {
-        {"install folder of 247 characters", folder246, folder247},
-        {"install folder of 259 characters", folder246, folder259},
-        {"install folder of 300 characters", folder246, std::string(300, 'A')},
-        {"install folder of 260 characters, nothing stored", "", "C:\\" + std::string(257, 'B')},
+        {"install folder of 243 characters", folder243},
+        {"install folder of 259 characters", folder259},
+        {"install folder of 260 characters", "C:\\" + std::string(257, 'B')},
+        {"install folder of 300 characters", std::string(300, 'A')},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     {
         const RefusedCase& c = cases[i];
         SCOPED_TRACE(c.pszName);
-        if (c.filePath.empty())
-        {
-            ASSERT_TRUE(DeleteRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue));
-        }
-        else
-        {
-            SetFilePath(c.filePath);
-        }
 
         MainProgramResult result = InstallMainProgram(c.argument.c_str());
         EXPECT_FALSE(result.bProgramWhole);
         EXPECT_FALSE(result.bShortcutSaved);
 
         WIN32_FIND_DATAA found;
-        HANDLE hFind = FindFirstFileA((folder247 + "\\*").c_str(), &found);
+        HANDLE hFind = FindFirstFileA((folder243 + "\\*").c_str(), &found);
         ASSERT_NE(INVALID_HANDLE_VALUE, hFind);
         int nEntries = 0;
         do
             ++nEntries;
         while (FindNextFileA(hFind, &found));
         FindClose(hFind);
-        EXPECT_EQ(nEntries, 2) << "only . and .. in the 247-character folder";
+        EXPECT_EQ(nEntries, 2) << "only . and .. in the 243-character folder";
         EXPECT_FALSE(IsFile(m_root + "\\KAVRINTO.exe"));
-        EXPECT_FALSE(IsFile(folder246 + "\\KAVRINTO.exe"));
+        EXPECT_FALSE(IsFile(folder242 + "\\KAVRINTO.exe"));
         EXPECT_FALSE(IsFile("C:\\KAVRINTO\\KAVRINTO.exe"));
         EXPECT_FALSE(IsFile(ShortcutPath()));
     }
 }
 
-// Length limits count bytes of code page 949, two for each Korean character: a program path of
-// 258 or 259 bytes is written with its shortcut, one of 260 or 261 bytes is refused, with nothing
-// written and no shortcut; a Korean desktop folder whose shortcut path is that long likewise.
+// Length limits count bytes of code page 949, two for each Korean character: a program whose
+// temporary path beside it, the longer of the two, is 258 or 259 bytes is written with its
+// shortcut, one of 260 or 261 bytes is refused, with nothing written and no shortcut; a Korean
+// desktop folder whose shortcut path is that long likewise.
 TEST_F(MainProgramTest, KoreanPathsCountInBytes)
 {
     ASSERT_TRUE(CreateDirectoryA("C:\\KAVRINTO", NULL));
@@ -334,12 +279,11 @@ TEST_F(MainProgramTest, KoreanPathsCountInBytes)
         SCOPED_TRACE(std::to_string(nBytes) + " bytes");
         const bool bFits = nBytes < MAX_PATH;
 
-        // The program path: "FilePath" and "\KAVRINTO.exe" (13 bytes).
-        const std::string folder = KoreanPathOfBytes(m_root + "\\", nBytes - 13);
+        // The program's temporary path: "FilePath" and "\~KAVRINTO-22.tmp" (17 bytes).
+        const std::string folder = KoreanPathOfBytes(m_root + "\\", nBytes - 17);
         const std::string program = folder + "\\KAVRINTO.exe";
-        ASSERT_EQ(nBytes, program.size());
+        ASSERT_EQ(nBytes, folder.size() + 17);
         ASSERT_TRUE(MakeFolders(folder));
-        SetFilePath(folder);
         InstallMainProgram(folder.c_str());
         EXPECT_EQ(bFits, IsFile(program));
         if (bFits)
@@ -386,7 +330,6 @@ TEST_F(MainProgramTest, NoDesktopFolderMakesNoShortcut)
     const std::string current = m_root + "\\Current";
     ASSERT_TRUE(MakeFolders(folder));
     ASSERT_TRUE(MakeFolders(current));
-    SetFilePath(folder);
     char szWindows[MAX_PATH];
     ASSERT_NE(GetWindowsDirectoryA(szWindows, sizeof(szWindows)), 0u);
     struct DesktopCase
@@ -460,19 +403,22 @@ TEST_F(MainProgramTest, ComInitialisationIsBalanced)
     struct ComCase
     {
         const char* pszName;
-        std::string filePath;
+        std::string installFolder;
         bool bDesktopKnown;
+        bool bProgramWhole;
+        bool bShortcutSaved;
     };
     const ComCase cases[] = {
-        {"shortcut saved", folder, true},
-        {"no desktop folder", folder, false},
-        {"program path refused", folder + "\\" + std::string(250, 'R'), true},
+        {"shortcut saved", folder, true, true, true},
+        // COM is initialised for the shortcut, which is then not made.
+        {"no desktop folder", folder, false, true, false},
+        {"program path refused", folder + "\\" + std::string(250, 'R'), true, false, false},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
     {
         const ComCase& c = cases[i];
         SCOPED_TRACE(c.pszName);
-        SetFilePath(c.filePath);
+        RemovePath(ShortcutPath());
         if (c.bDesktopKnown)
         {
             ASSERT_TRUE(WriteRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Desktop", REG_SZ,
@@ -486,7 +432,10 @@ TEST_F(MainProgramTest, ComInitialisationIsBalanced)
         // Uninitialised before, as a fresh thread.
         ASSERT_EQ(CoInitialize(NULL), hrFresh);
         CoUninitialize();
-        InstallMainProgram(folder.c_str());
+        MainProgramResult result = InstallMainProgram(c.installFolder.c_str());
+        EXPECT_EQ(result.bProgramWhole, (BOOL)c.bProgramWhole);
+        EXPECT_EQ(result.bShortcutSaved, (BOOL)c.bShortcutSaved);
+        EXPECT_EQ(IsFile(ShortcutPath()), c.bShortcutSaved);
         HRESULT hrAfter = CoInitialize(NULL);
         if (SUCCEEDED(hrAfter))
             CoUninitialize();
@@ -494,7 +443,8 @@ TEST_F(MainProgramTest, ComInitialisationIsBalanced)
 
         // The caller's own single-threaded apartment survives the call.
         ASSERT_EQ(CoInitialize(NULL), S_OK);
-        InstallMainProgram(folder.c_str());
+        EXPECT_EQ(InstallMainProgram(c.installFolder.c_str()).bShortcutSaved,
+                  (BOOL)c.bShortcutSaved);
         hrAfter = CoInitialize(NULL);
         EXPECT_EQ(hrAfter, S_FALSE);
         if (SUCCEEDED(hrAfter))
@@ -503,7 +453,7 @@ TEST_F(MainProgramTest, ComInitialisationIsBalanced)
 
         // A multithreaded apartment: CoInitialize fails inside and must not be balanced.
         ASSERT_EQ(CoInitializeEx(NULL, COINIT_MULTITHREADED), S_OK);
-        InstallMainProgram(folder.c_str());
+        EXPECT_EQ(InstallMainProgram(c.installFolder.c_str()).bProgramWhole, (BOOL)c.bProgramWhole);
         hrAfter = CoInitializeEx(NULL, COINIT_MULTITHREADED);
         EXPECT_EQ(hrAfter, S_FALSE);
         if (SUCCEEDED(hrAfter))
@@ -515,7 +465,6 @@ TEST_F(MainProgramTest, ComInitialisationIsBalanced)
             CoUninitialize();
         EXPECT_EQ(hrAfter, hrFresh);
     }
-    EXPECT_TRUE(IsFile(ShortcutPath()));
 }
 
 }  // namespace

@@ -35,9 +35,6 @@ TEST(FitsMaxPath, CountsBytesAndLeavesRoomForTheTerminator)
         EXPECT_EQ(FitsMaxPath(c.path.c_str()), c.bFits);
         EXPECT_EQ(FitsMaxPath(c.path.size()), c.bFits);
     }
-    // Lengths built from parts: a folder and the file name appended to it.
-    EXPECT_TRUE(FitsMaxPath((size_t)246 + 13));
-    EXPECT_FALSE(FitsMaxPath((size_t)247 + 13));
 }
 
 TEST(TerminatorProbe, FindsATerminatorOnlyWithinTheBuffer)

@@ -92,7 +92,8 @@ TEST_F(SettingsKeyTest, EngineWriteFirstNamesKeyInItsLetterCase)
 
     // The welcome page's form of the name reaches the same key and keeps its case.
     EXPECT_EQ(
-        WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, "D:\\KAVRINTO"), 1);
+        WriteSetting(HKEY_CURRENT_USER, kSettingsKeyForFilePath, kFilePathValue, "D:\\KAVRINTO"),
+        1);
     EXPECT_EQ(StoredSettingsKeyName(), "KAVRINTO");
     EXPECT_EQ(RegValueCount(HKEY_CURRENT_USER, kSettingsKey), 2u);
     EXPECT_EQ(ReadRegValue(HKEY_CURRENT_USER, kSettingsKey, kFilePathValue).strData,
@@ -101,7 +102,7 @@ TEST_F(SettingsKeyTest, EngineWriteFirstNamesKeyInItsLetterCase)
 
 TEST_F(SettingsKeyTest, WelcomePageWriteFirstNamesKeyInItsLetterCase)
 {
-    EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kSettingsKeyAsBrowsed, kFilePathValue, ""), 1);
+    EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kSettingsKeyForFilePath, kFilePathValue, ""), 1);
     EXPECT_EQ(StoredSettingsKeyName(), "Kavrinto");
     EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, kSettingsKey, kModeValue, "1"), 1);
     EXPECT_EQ(StoredSettingsKeyName(), "Kavrinto");

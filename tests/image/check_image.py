@@ -40,9 +40,9 @@ WITH_MSVCRT = ("98", "2000")
 # that is newer than Windows 98 or 2000 fails the check, and so does one not looked up here.
 # Kept static because both have them (their rows say since when): ShowWindowAsync,
 # SendMessageTimeoutA, SetWindowsHookExA (WH_GETMESSAGE on the installer's own thread),
-# GetTempFileNameA, CoInitialize, the msvcrt calls; MoveFileExA is exported on Windows 9x but
-# not implemented there (ERROR_CALL_NOT_IMPLEMENTED), and the payload writer then replaces a file
-# by renames with MoveFileA; SHBrowseForFolderA is there with shell 4.0, and a shell older than
+# CoInitialize, the msvcrt calls; MoveFileExA is exported on Windows 9x but not implemented there
+# (ERROR_CALL_NOT_IMPLEMENTED), and the payload writer then replaces a file by renames with
+# MoveFileA; SHBrowseForFolderA is there with shell 4.0, and a shell older than
 # 5.0 (Windows 98, NT 4.0) ignores BIF_NEWDIALOGSTYLE and shows the old-style browser.
 OLDEST_WINDOWS = {
     "advapi32.dll": dict.fromkeys(
@@ -53,15 +53,18 @@ OLDEST_WINDOWS = {
          "CreateProcessA", "DeleteCriticalSection", "DeleteFileA",
          "EnterCriticalSection", "FreeLibrary", "GetCurrentProcessId", "GetCurrentThreadId",
          "GetFileAttributesA", "GetFileSize", "GetLastError", "GetModuleHandleA",
-         "GetProcAddress", "GetStartupInfoA", "GetTempFileNameA", "GetTickCount",
+         "GetProcAddress", "GetStartupInfoA", "GetTickCount",
          "GetVersionExA", "InitializeCriticalSection", "LeaveCriticalSection", "LoadLibraryA",
          "MapViewOfFile", "MoveFileA", "MoveFileExA", "MultiByteToWideChar", "OpenFileMappingA",
          "ReadFile", "SetFilePointer", "SetUnhandledExceptionFilter", "Sleep", "TlsGetValue",
          "UnmapViewOfFile", "VirtualProtect", "VirtualQuery", "WaitForSingleObject", "WriteFile",
          "lstrcatA", "lstrcpyA",
-         # folder levels, a writer's stale temporary files
-         "FindClose", "FindFirstFileA", "FindNextFileA", "IsDBCSLeadByte", "OpenProcess",
-         "RemoveDirectoryA", "lstrcmpiA"],
+         # the display scale: Windows 9x or NT, the welcome picture's and the browser's scale
+         "GetVersion", "MulDiv",
+         # folder levels, a Setup.exe already running
+         "IsDBCSLeadByte", "OpenProcess", "RemoveDirectoryA", "lstrcmpiA",
+         # the install folder resolved, and the system's message in a refusal
+         "FormatMessageA", "GetFullPathNameA", "LocalFree"],
         SINCE_95_AND_NT4),
         # Tool Help, which finds a Setup.exe already running: Windows 95 has it, NT only from 2000.
         **dict.fromkeys(
@@ -92,13 +95,21 @@ OLDEST_WINDOWS = {
          "PeekMessageA", "PostMessageA", "PostQuitMessage",
          "SendMessageA", "SendMessageTimeoutA", "SetActiveWindow", "SetForegroundWindow",
          "SetWindowLongA", "SetWindowPos", "SetWindowTextA", "SetWindowsHookExA", "ShowWindow",
-         "ShowWindowAsync", "SystemParametersInfoA", "TranslateMessage", "UnhookWindowsHookEx"],
+         "ShowWindowAsync", "SystemParametersInfoA", "TranslateMessage", "UnhookWindowsHookEx",
+         # the display scale
+         "GetDC", "GetWindow", "MapDialogRect", "ReleaseDC"],
         SINCE_95_AND_NT4),
-    "gdi32.dll": {},
+    # The welcome picture scaled with the page (HALFTONE, which Windows 9x ignores, is chosen
+    # only on NT) and the screen's DPI.
+    "gdi32.dll": dict.fromkeys(
+        ["CreateCompatibleBitmap", "CreateCompatibleDC", "CreateFontIndirectA", "DeleteDC",
+         "DeleteObject", "GetDeviceCaps", "GetObjectA", "GetTextExtentPoint32A",
+         "GetTextMetricsA", "SelectObject", "SetBrushOrgEx", "SetStretchBltMode", "StretchBlt"],
+        SINCE_95_AND_NT4),
 }
 # Calls newer than the oldest Windows the installer loads on, looked up at run time and never
-# imported (afx/latercalls.cpp, app/SafeDllLoading.cpp): a Windows that lacks one still loads the
-# image. Windows 9x: None where no edition is documented to have it.
+# imported (afx/latercalls.cpp): a Windows that lacks one still loads the image. Windows 9x: None
+# where no edition is documented to have it.
 LATER_CALLS = {
     "kernel32.dll": {"SetDefaultDllDirectories": (None, "8"), "SetDllDirectoryA": (None, "XP")},
     "user32.dll": {"GetAncestor": (None, "2000"), "MonitorFromRect": ("98", "2000"),

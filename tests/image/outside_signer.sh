@@ -13,17 +13,24 @@
 #   sha1      a SHA-1 signature alone
 #   padded    a good signature moved 8 bytes on, zeros before it (checksum and entry mended)
 #   other     a SHA-256 signature with another key and certificate of the same authority
-#   hangs     never ends
+#   trailing  a good signature with 8 bytes after it inside the certificate table (the entry's
+#             length and the table's size raised, checksum mended)
+#   dual-sha256-stamps  a SHA-1 signature with a SHA-256 one nested in it, both time-stamped
+#             (--stamp) with SHA-256 hashes
+#   lifetime-expired  signs with the expired lifetime-signing certificate, time-stamped (--stamp)
+#   hangs     never ends, its process id in AUTHORITY_DIR/hanging-signer.pid
 #
-# With --config FILE first it reads FILE, as a signing service's client reads its configuration;
-# with --stamp URL it has its signature time-stamped by the service at URL itself.
+# With --config FILE (or --config=FILE) first it reads FILE, as a signing service's client
+# reads its configuration; with --stamp URL it has its signature time-stamped by the service at
+# URL itself.
 #
-# usage: outside_signer.sh [--config FILE] [--stamp URL] AUTHORITY_DIR BEHAVIOUR UNSIGNED SIGNED
+# usage: outside_signer.sh [--config FILE | --config=FILE] [--stamp URL] AUTHORITY_DIR BEHAVIOUR
+#                          UNSIGNED SIGNED
 set -eu
-if [ "$1" = --config ]; then
-    cat "$2" >/dev/null
-    shift 2
-fi
+case $1 in
+    --config) cat "$2" >/dev/null; shift 2 ;;
+    --config=*) cat "${1#--config=}" >/dev/null; shift ;;
+esac
 stamp=
 if [ "$1" = --stamp ]; then
     stamp=$2
@@ -33,11 +40,11 @@ ca=$1 behaviour=$2 unsigned=$3 signed=$4
 work="$signed.command"
 trap 'rm -f "$work" "$work".*' EXIT
 
-# sign IN OUT DIGEST CERTIFICATE: osslsigncode with the key as PEM and the chain.
+# sign IN OUT DIGEST CERTIFICATE [OPTION]: osslsigncode with the key as PEM and the chain.
 sign() {
     cat "$ca/$4.pem" "$ca/issuers.pem" >"$work.chain"
     osslsigncode sign -certs "$work.chain" -key "$ca/signer.key" -h "$3" -n "KAVRINTO Setup" \
-        ${stamp:+-ts "$stamp"} -in "$1" -out "$2" >/dev/null
+        ${stamp:+-ts "$stamp"} ${5:-} -in "$1" -out "$2" >/dev/null
 }
 
 # changed IN OUT: IN with one byte of its code changed.
@@ -108,7 +115,37 @@ EOF
         cat "$ca/other-signer.pem" "$ca/issuers.pem" >"$work.chain"
         osslsigncode sign -certs "$work.chain" -key "$ca/other-signer.key" -h sha256 \
             -n "KAVRINTO Setup" -in "$unsigned" -out "$signed" >/dev/null ;;
-    hangs) exec sleep 3600 ;;
+    trailing)
+        sign "$unsigned" "$work.signed" sha256 signer
+        /usr/bin/python3 - "$work.signed" "$signed" <<'EOF'
+import struct
+import sys
+import pefile
+with open(sys.argv[1], "rb") as f:
+    signed = bytearray(f.read())
+pe = pefile.PE(data=bytes(signed), fast_load=True)
+table = pe.OPTIONAL_HEADER.DATA_DIRECTORY[4].VirtualAddress
+length = struct.unpack_from("<I", signed, table)[0]
+struct.pack_into("<I", signed, table, length + 8)
+signed += b"KAVRINTO"
+pe = pefile.PE(data=bytes(signed), fast_load=True)
+pe.OPTIONAL_HEADER.DATA_DIRECTORY[4].Size += 8
+pe.OPTIONAL_HEADER.CheckSum = pe.generate_checksum()
+pe.write(sys.argv[2])
+EOF
+        ;;
+    dual-sha256-stamps)
+        stamp_with=$stamp stamp=
+        sign "$unsigned" "$work.sha1" sha1 signer
+        osslsigncode add -h sha256 -ts "$stamp_with" -in "$work.sha1" -out "$work.stamped" \
+            >/dev/null
+        stamp=$stamp_with
+        sign "$work.stamped" "$work.nested" sha256 signer -nest
+        mv "$work.nested" "$signed" ;;
+    lifetime-expired) sign "$unsigned" "$signed" sha256 lifetime-expired ;;
+    hangs)
+        echo $$ >"$ca/hanging-signer.pid"
+        exec sleep 3600 ;;
     server) sign "$unsigned" "$signed" sha256 server ;;
     sha1) sign "$unsigned" "$signed" sha1 signer ;;
     *) echo "unknown behaviour $behaviour" >&2; exit 2 ;;

@@ -13,20 +13,34 @@ trap 'rm -rf "$scratch"' EXIT INT TERM
 first="$scratch/a"
 second="$scratch/second-build-in-a-folder-with-a-much-longer-name/b"
 
-for build in "$first" "$second"; do
+# Configures (with the arguments after $1) and builds in $1, the log beside it.
+build_in() {
+    build=$1
+    shift
+    log="$build.log"
+    mkdir -p "$(dirname "$build")"
     echo "building KAVRINTOSetup in $build"
-    if ! cmake -S "$source_dir" -B "$build" "$@" >"$scratch/configure.log" 2>&1; then
-        cat "$scratch/configure.log"
+    if ! cmake -S "$source_dir" -B "$build" "$@" >"$log" 2>&1; then
+        cat "$log"
         echo "FAIL: configuring in $build failed"
-        exit 1
+        return 1
     fi
-    if ! cmake --build "$build" --target KAVRINTOSetup -j "$(nproc)" \
-        >"$scratch/build.log" 2>&1; then
-        tail -n 40 "$scratch/build.log"
+    if ! cmake --build "$build" --target KAVRINTOSetup -j "$jobs" >"$log" 2>&1; then
+        tail -n 40 "$log"
         echo "FAIL: building in $build failed"
-        exit 1
+        return 1
     fi
-done
+}
+
+# The two builds side by side, each with half the CPUs.
+jobs=$(( $(nproc) / 2 ))
+[ "$jobs" -ge 1 ] || jobs=1
+build_in "$first" "$@" &
+first_build=$!
+status=0
+build_in "$second" "$@" || status=1
+wait "$first_build" || status=1
+[ $status -eq 0 ] || exit 1
 
 first_image="$first/KAVRINTOSetup.exe"
 second_image="$second/KAVRINTOSetup.exe"

@@ -1,12 +1,13 @@
 #!/bin/sh
-# Signed builds of the whole installer with a throwaway certificate authority made here, in two
-# scratch build folders: the unsigned image they sign is the one this build links; the signed
+# A signed build of the whole installer with a throwaway certificate authority made here, in a
+# scratch build folder: the unsigned image it signs is the one this build links; the signed
 # installer verifies against that authority and passes the image checks; one changed byte
-# breaks its signature; a second signed build with the same SOURCE_DATE_EPOCH gives the same
-# bytes; a local time-stamping service stamps the signature; and the password is nowhere in the
-# build tree. The signed installer is left as SIGNED_IMAGE for its whole run under Wine
-# (signed_whole_run.sh). What the build refuses, the other routes and signing again are tested
-# on the signing step alone (signing_*.sh).
+# breaks its signature; the signing step in a second folder of a longer name, with the same
+# SOURCE_DATE_EPOCH, gives the same bytes (that the image itself does not depend on the folder
+# is reproducible_build's to show); a local time-stamping service stamps the signature; and the
+# password is nowhere in the build tree. The signed installer is left as SIGNED_IMAGE for its
+# whole run under Wine (signed_whole_run.sh). What the build refuses, the other routes and
+# signing again are tested on the signing step alone (signing_*.sh).
 #
 # usage: signed_build.sh SOURCE_DIR UNSIGNED_IMAGE SIGNED_IMAGE [CMAKE_CONFIGURE_ARGS...]
 set -eu
@@ -63,15 +64,15 @@ echo "a changed byte breaks the signature"
 
 secrets_absent "$first" "$scratch/first.log"
 
-echo "second signed build in $second"
-build "$second" "$scratch/second.log" "$@" $(signing_args) ||
+echo "the signing step again in $second"
+signing_step "$second" "$scratch/second.log" $(signing_args) ||
     { tail -n 40 "$scratch/second.log"; fail "the second signed build failed"; }
 cmp "$signed" "$second/KAVRINTOSetup.exe" ||
     fail "two signed builds with SOURCE_DATE_EPOCH=$epoch differ"
 echo "reproducible: both signed builds gave $(wc -c <"$signed") identical bytes"
 
 start_tsa
-build "$second" "$scratch/stamped.log" "$@" $(signing_args "$tsa_url") ||
+signing_step "$second" "$scratch/stamped.log" $(signing_args "$tsa_url") ||
     {
         tail -n 40 "$scratch/stamped.log"
         fail "the build with the time stamp from $tsa_url failed"

@@ -10,8 +10,16 @@
 # distribution point on 127.0.0.1 where nothing answers (crl-named.p12), one without extended
 # key usage (no-usage.p12), one that is a certificate authority's (authority.p12), one signed
 # with SHA-1 (sha1-signed.p12), one for a 1024-bit RSA key (small-key.p12), and a time-stamping
-# certificate of another root, which nobody names (unknown-tsa.pem, unknown-tsa.key). The key
-# files' password, new each time, is in DIR/password.
+# certificate of another root, which nobody names (unknown-tsa.pem, unknown-tsa.key). For the
+# rules on the whole chain: a signer signed with MD5 (md5-signed.p12), and the signer under its
+# intermediate signed with MD5 (md5-intermediate.p12) or with SHA-1 (sha1-intermediate.p12) or
+# under an intermediate with a 1024-bit RSA key (small-intermediate.p12); a signer with the
+# lifetime-signing usage, valid (lifetime.p12, lifetime.pem) and expired in January 2020
+# (lifetime-expired.pem); a self-signed code-signing certificate alone in its key file
+# (self-signed.p12); a certificate of the root for code signing only, which a time stamp may not
+# be signed by (tsa-no-usage.pem, with tsa.key), and the time-stamping certificate signed with MD5
+# (tsa-md5.pem, with tsa.key). The key files' password, new each time, is in
+# DIR/password.
 #
 # usage: signing_authority.sh DIR
 set -eu
@@ -58,6 +66,15 @@ basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature
 extendedKeyUsage = codeSigning
 crlDistributionPoints = URI:http://127.0.0.1:1/intermediate.crl
+[ code_signing_lifetime ]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature
+extendedKeyUsage = codeSigning, 1.3.6.1.4.1.311.10.3.13
+[ self_signed ]
+basicConstraints = critical, CA:FALSE
+keyUsage = critical, digitalSignature
+extendedKeyUsage = codeSigning
+subjectKeyIdentifier = hash
 [ time_stamping ]
 basicConstraints = critical, CA:FALSE
 keyUsage = critical, digitalSignature
@@ -119,12 +136,39 @@ EOF
     openssl req -newkey rsa:2048 -nodes -keyout unknown-tsa.key -out unknown-tsa.csr \
         -subj "/CN=KAVRINTO Throwaway Unknown Time Stamps"
     issue unknown-root time_stamping unknown-tsa.csr unknown-tsa.pem -days 1
+    # The intermediate again, with the same key and name, signed with MD5 or SHA-1.
+    issue root intermediate intermediate.csr md5-intermediate.pem -days 2 -md md5
+    issue root intermediate intermediate.csr sha1-intermediate.pem -days 2 -md sha1
+    issue intermediate code_signing signer.csr md5-signed.pem -days 1 -md md5
+    openssl req -newkey rsa:1024 -nodes -keyout small-intermediate.key \
+        -out small-intermediate.csr -subj "/CN=KAVRINTO Throwaway Small Key Intermediate"
+    issue root intermediate small-intermediate.csr small-intermediate.pem -days 2
+    issue small-intermediate code_signing signer.csr small-issued.pem -days 1
+    issue intermediate code_signing_lifetime signer.csr lifetime.pem -days 1
+    issue intermediate code_signing_lifetime signer.csr lifetime-expired.pem \
+        -startdate 20200101000000Z -enddate 20200201000000Z
+    issue root code_signing tsa.csr tsa-no-usage.pem -days 1
+    issue root time_stamping tsa.csr tsa-md5.pem -days 1 -md md5
+    openssl req -x509 -key signer.key -out self-signed.pem -days 1 -config ca.cnf \
+        -extensions self_signed -subj "/CN=KAVRINTO Throwaway Self-Signed Signer"
+    openssl pkcs12 -export -inkey signer.key -in self-signed.pem -passout file:password \
+        -out self-signed.p12
+    for variant in md5 sha1 small; do
+        case $variant in
+            small) leaf=small-issued.pem ;;
+            *) leaf=signer.pem ;;
+        esac
+        cat $variant-intermediate.pem root.pem >$variant-issuers.pem
+        openssl pkcs12 -export -inkey signer.key -in $leaf -certfile $variant-issuers.pem \
+            -passout file:password -out $variant-intermediate.p12
+    done
     cat server-intermediate.pem root.pem >restricted-issuers.pem
     openssl pkcs12 -export -inkey signer.key -in restricted.pem -certfile restricted-issuers.pem \
         -passout file:password -out restricted.p12
     cat intermediate.pem root.pem >issuers.pem
     cat signer.pem issuers.pem >chain.pem
-    for certificate in signer expired future server crl-named no-usage authority sha1-signed; do
+    for certificate in signer expired future server crl-named no-usage authority sha1-signed \
+                       md5-signed lifetime; do
         openssl pkcs12 -export -inkey signer.key -in $certificate.pem -certfile issuers.pem \
             -passout file:password -out $certificate.p12
     done
@@ -138,7 +182,9 @@ EOF
 for file in chain.pem issuers.pem restricted-issuers.pem tsa.pem unknown-tsa.pem \
             other-signer.pem signer.p12 expired.p12 future.p12 server.p12 crl-named.p12 \
             no-usage.p12 authority.p12 sha1-signed.p12 small-key.p12 restricted.p12 \
-            no-intermediate.p12; do
+            no-intermediate.p12 md5-signed.p12 md5-intermediate.p12 sha1-intermediate.p12 \
+            small-intermediate.p12 lifetime.p12 lifetime-expired.pem self-signed.p12 \
+            tsa-no-usage.pem tsa-md5.pem; do
     [ -s "$ca/$file" ] || { cat "$ca.log"; echo "FAIL: the test authority has no $file"; exit 1; }
 done
 rm -f "$ca.log"

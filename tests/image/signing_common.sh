@@ -36,14 +36,14 @@ password=$(cat "$ca/password")
 # certificates are valid then.
 epoch=$(date +%s)
 
-# start_tsa [--silent | --other-hash | --unknown]: a local time-stamping service on 127.0.0.1
-# (tests/image/local_tsa.py: good, silent, or answering with a stamp of another hash or by an
-# unknown authority), its address in tsa_url.
+# start_tsa [--silent | --other-hash | --unknown | ...]: a local time-stamping service on
+# 127.0.0.1 (tests/image/local_tsa.py: good, silent, or faulty as its MODE says), its address
+# in tsa_url; each request it gets adds a line to $ca/requests.
 start_tsa() {
     port_file="$scratch/tsa-port"
     rm -f "$port_file"
     if [ "${1:-}" = --silent ]; then
-        /usr/bin/python3 "$test_dir/local_tsa.py" --silent >"$port_file" &
+        /usr/bin/python3 "$test_dir/local_tsa.py" --silent "$ca/requests" >"$port_file" &
     else
         /usr/bin/python3 "$test_dir/local_tsa.py" "$ca" "$@" >"$port_file" &
     fi
@@ -83,13 +83,14 @@ make_token() {
         { cat "$scratch/token.log"; fail "making the SoftHSM token failed"; }
 }
 
-# signing_step FOLDER LOG [-DKAVRINTO_SIGN_...=VALUE...]: configures the signing step alone in
-# FOLDER, every signing setting at its default unless given, and builds it with
+# configure_step FOLDER LOG [-DKAVRINTO_SIGN_...=VALUE...]: configures the signing step alone in
+# FOLDER, every signing setting at its default unless given.
+# signing_step FOLDER LOG [-DKAVRINTO_SIGN_...=VALUE...]: configures it so and builds it with
 # SOURCE_DATE_EPOCH=$epoch and PATH=$step_path. A build that has not ended after $build_bound
 # seconds is ended (status 124), so that a hang fails its test with a message of its own.
 step_path=$PATH
 build_bound=180
-signing_step() {
+configure_step() {
     folder=$1 log=$2
     shift 2
     PATH=$step_path cmake -S "$test_dir/signing_step" -B "$folder" \
@@ -99,9 +100,12 @@ signing_step() {
         -DKAVRINTO_SIGN_TIMESTAMP_URL= -DKAVRINTO_SIGN_TIMESTAMP_TIMEOUT=30 \
         -DKAVRINTO_SIGN_TIMESTAMP_CERTS= -DKAVRINTO_SIGN_SIGNER_SHA256= \
         -DKAVRINTO_SIGN_COMMAND_TIMEOUT=600 -DKAVRINTO_SIGN_DUAL=OFF -DKAVRINTO_SIGN_URL= "$@" \
-        >"$log" 2>&1 &&
+        </dev/null >"$log" 2>&1
+}
+signing_step() {
+    configure_step "$@" &&
         PATH=$step_path SOURCE_DATE_EPOCH=$epoch timeout -k 5 "$build_bound" \
-            cmake --build "$folder" >>"$log" 2>&1
+            cmake --build "$folder" </dev/null >>"$log" 2>&1
 }
 
 # The usual settings of each route, and of time stamps from the authority's service.

@@ -1,13 +1,17 @@
 #!/bin/sh
 # A build signs again exactly when something the signature depends on changed: a renewed key
 # file at the same path, the password file, SOURCE_DATE_EPOCH, the certificate files, the signing
-# command, its program (also at a quoted path with blanks) and a file it names, and each setting.
-# Configuring and building again with nothing changed leaves the signed installer alone. Of the
-# password file and the files the command names, the build keeps only identity and times:
-# nothing that would let their content be guessed.
+# command, its program (also at a quoted path with blanks, or given alone unquoted) and a file
+# it names (as a word of its own or as --option=FILE), and each setting. Configuring and
+# building again with nothing changed leaves the signed installer alone. Of the password file
+# and the files the command names, the build keeps only identity and times: nothing that would
+# let their content be guessed. In shards that run side by side, each from a build with the key
+# file: the key file and what it names (key_file), the other settings (settings), the token's
+# (token), the command's (command) and the other ways to name its files (command_forms).
 #
-# usage: signing_rebuild.sh SOURCE_DIR LINKED_IMAGE
+# usage: signing_rebuild.sh SOURCE_DIR LINKED_IMAGE SHARD
 set -eu
+shard=${3:?usage: signing_rebuild.sh SOURCE_DIR LINKED_IMAGE SHARD}
 . "$(dirname "$0")/signing_common.sh"
 
 folder="$scratch/build"
@@ -35,6 +39,8 @@ build_again() {
 }
 
 build_again "first build" yes
+
+shard_key_file() {
 build_again "nothing changed" no
 [ "$same" = same ] || fail "the installer changed without signing again"
 
@@ -60,6 +66,9 @@ build_again "SOURCE_DATE_EPOCH" yes
 
 cat "$ca/intermediate.pem" >>"$scratch/roots.pem"
 build_again "certificate file" yes
+}
+
+shard_settings() {
 build_again "KAVRINTO_SIGN_URL" yes -DKAVRINTO_SIGN_URL=https://kavrinto.example/
 build_again "KAVRINTO_SIGN_DUAL" yes -DKAVRINTO_SIGN_URL=https://kavrinto.example/ \
     -DKAVRINTO_SIGN_DUAL=ON
@@ -74,6 +83,9 @@ build_again "KAVRINTO_SIGN_TIMESTAMP_TIMEOUT" yes $stamps -DKAVRINTO_SIGN_TIMEST
 cp "$scratch/kavrinto.password" "$scratch/other.password"
 build_again "KAVRINTO_SIGN_PASSWORD_FILE" yes \
     -DKAVRINTO_SIGN_PASSWORD_FILE="$scratch/other.password"
+}
+
+shard_token() {
 
 make_token
 settings=$(with_token)
@@ -85,7 +97,9 @@ build_again "KAVRINTO_SIGN_KEY" yes "-DKAVRINTO_SIGN_KEY=pkcs11:token=kavrinto;i
 cat "$ca/signer.pem" "$ca/issuers.pem" "$ca/root.pem" >"$scratch/chain.pem"
 build_again "KAVRINTO_SIGN_CERTS" yes -DKAVRINTO_SIGN_CERTS="$scratch/chain.pem"
 unset IFS
+}
 
+shard_command() {
 cp "$test_dir/outside_signer.sh" "$scratch/sign"
 settings="-DKAVRINTO_SIGN_COMMAND=sh $scratch/sign $ca good
 -DKAVRINTO_SIGN_CERTS=$scratch/roots.pem"
@@ -115,7 +129,50 @@ grep -qF "command's file $scratch/sign.conf: " "$inputs" ||
     { cat "$inputs"; fail "the configuration file the command names is not among its inputs"; }
 for secret in "pw=4321" "$(printf '%s\n' "pw=4321" | sha256sum | cut -d' ' -f1)" \
               "$(printf '%s' "pw=4321" | sha256sum | cut -d' ' -f1)"; do
-    grep -rqF -- "$secret" "$folder" &&
+    if grep -rqF -- "$secret" "$folder"; then
         fail "the build tree holds the configuration file's content or its hash"
+    fi
 done
-echo "signing again when an input changes: all checks passed"
+}
+
+shard_command_forms() {
+service="$scratch/signing service"
+mkdir -p "$service"
+cp "$test_dir/outside_signer.sh" "$service/sign"
+chmod 755 "$service/sign"
+inputs="$folder/generated/SigningInputs.txt"
+
+# The configuration file as an option's value, and the program alone at a path with blanks,
+# unquoted (a shell's quotes around the whole -D value are the shell's, not the command's).
+printf '%s\n' "pw=5678" >"$scratch/sign.conf"
+settings="-DKAVRINTO_SIGN_COMMAND='$service/sign' --config=$scratch/sign.conf $ca good
+-DKAVRINTO_SIGN_CERTS=$scratch/roots.pem"
+IFS='
+'
+build_again "the configuration file as --config=FILE" yes
+build_again "nothing changed with --config=FILE" no
+printf '%s\n' "pw=8765" >"$scratch/sign.conf"
+build_again "the configuration file given as --config=FILE" yes
+unset IFS
+grep -qF "command's file $scratch/sign.conf: " "$inputs" ||
+    { cat "$inputs"; fail "the file of --config=FILE is not among the command's inputs"; }
+cat >"$service/sign alone" <<EOF
+#!/bin/sh
+exec sh "$test_dir/outside_signer.sh" "$ca" good "\$@"
+EOF
+chmod 755 "$service/sign alone"
+settings="-DKAVRINTO_SIGN_COMMAND=$service/sign alone
+-DKAVRINTO_SIGN_CERTS=$scratch/roots.pem"
+IFS='
+'
+build_again "the program alone at a path with blanks" yes
+echo "# a changed signing program" >>"$service/sign alone"
+build_again "the program alone, changed" yes
+unset IFS
+}
+
+case $shard in
+    key_file | settings | token | command | command_forms) shard_$shard ;;
+    *) fail "unknown shard $shard" ;;
+esac
+echo "signing again when an input changes ($shard): all checks passed"

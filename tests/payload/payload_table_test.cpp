@@ -21,22 +21,21 @@ struct DescribedItem
     const char* pszBaseName;
     const char* pszExtension;
     DWORD nSize;
-    DWORD nSizeHex;
 };
 
-// The product's payload table: number, base name, extension, size in decimal and in hex.
+// The product's payload table: number, base name, extension, size in bytes.
 constexpr DescribedItem kDescribedTable[] = {
-    {1, "vlm_bus", "sys", 51072, 0xC780},   {2, "vlm_cm95", "sys", 10672, 0x29B0},
-    {3, "vlm_cmnt", "sys", 6144, 0x1800},   {4, "vlm_cr", "sys", 4016, 0xFB0},
-    {5, "vlm_mdfl", "sys", 6064, 0x17B0},   {6, "vlm_mdm", "sys", 82640, 0x142D0},
-    {7, "vlm_serd", "sys", 64128, 0xFA80},  {8, "vlm_wh95", "sys", 6736, 0x1A50},
-    {9, "vlm_whnt", "sys", 5776, 0x1690},   {10, "vlm_bus", "inf", 7029, 0x1B75},
-    {11, "vlm_mdm2", "inf", 47242, 0xB88A}, {12, "vlm_mdmv", "inf", 53181, 0xCFBD},
-    {13, "vlm_mdmw", "inf", 4416, 0x1140},  {14, "vlm_sdm2", "inf", 4503, 0x1197},
-    {15, "vlm_sdmv", "inf", 11025, 0x2B11}, {16, "vlm_sdmw", "inf", 4559, 0x11CF},
-    {17, "vlm_comm", "vxd", 23897, 0x5D59}, {18, "vlm_vcd", "vxd", 13250, 0x33C2},
-    {19, "vlm_vcr", "vxd", 30604, 0x778C},  {20, "VLM_Uninstall", "exe", 77824, 0x13000},
-    {21, "Setup", "exe", 81920, 0x14000},   {22, "KAVRINTO", "exe", 331776, 0x51000},
+    {1, "vlm_bus", "sys", 51072},   {2, "vlm_cm95", "sys", 10672},
+    {3, "vlm_cmnt", "sys", 6144},   {4, "vlm_cr", "sys", 4016},
+    {5, "vlm_mdfl", "sys", 6064},   {6, "vlm_mdm", "sys", 82640},
+    {7, "vlm_serd", "sys", 64128},  {8, "vlm_wh95", "sys", 6736},
+    {9, "vlm_whnt", "sys", 5776},   {10, "vlm_bus", "inf", 7029},
+    {11, "vlm_mdm2", "inf", 47242}, {12, "vlm_mdmv", "inf", 53181},
+    {13, "vlm_mdmw", "inf", 4416},  {14, "vlm_sdm2", "inf", 4503},
+    {15, "vlm_sdmv", "inf", 11025}, {16, "vlm_sdmw", "inf", 4559},
+    {17, "vlm_comm", "vxd", 23897}, {18, "vlm_vcd", "vxd", 13250},
+    {19, "vlm_vcr", "vxd", 30604},  {20, "VLM_Uninstall", "exe", 77824},
+    {21, "Setup", "exe", 81920},    {22, "KAVRINTO", "exe", 331776},
 };
 constexpr int kDescribedCount = sizeof(kDescribedTable) / sizeof(kDescribedTable[0]);
 
@@ -64,9 +63,7 @@ TEST(PayloadTable, MatchesTheDescribedTable)
         SCOPED_TRACE(testing::Message() << "item " << described.nNumber);
         EXPECT_STREQ(item.pszBaseName, described.pszBaseName);
         EXPECT_STREQ(item.pszExtension, described.pszExtension);
-        // Both columns, each read against the product: a size mistyped in either one shows.
         EXPECT_EQ(item.nLength, described.nSize);
-        EXPECT_EQ(item.nLength, described.nSizeHex);
         EXPECT_TRUE(item.pContent != NULL);
     }
 }

@@ -4,12 +4,14 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/PayloadWriter.h"
 #include "payload/PayloadTable.h"
 #include "tests/payload/PayloadFiles.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/HarnessFiles.h"
 
@@ -186,33 +188,284 @@ TEST_F(PayloadWriterTest, SetupScriptsKeepCrLfAndHaveNoNul)
 
 namespace {
 
-// The replacement by renames, for systems that do not implement MoveFileExA, called directly:
-// the new file takes the name, the earlier one is gone or, when the name cannot be freed, both
-// stay as they were; no temporary name is left either way.
-TEST_F(PayloadWriterTest, ReplaceByRenamesLeavesTheNewFileOrBothAsTheyWere)
+// The writes as on Windows 9x, where MoveFileExA is not implemented: the renames are counted
+// from 0; the one numbered s_nFailingRename, and s_nAlsoFailingRename, fail; after the one
+// numbered s_nHoldAsideAfter the earlier file's aside name is held open, as another program
+// might open it, so that deleting it fails. s_bWriteFails makes the write step fail.
+int s_nRenames;
+int s_nFailingRename;
+int s_nAlsoFailingRename;
+int s_nHoldAsideAfter;
+std::string s_aside;
+HANDLE s_hAside = INVALID_HANDLE_VALUE;
+bool s_bWriteFails;
+
+BOOL WINAPI ReplaceNotImplemented(LPCSTR, LPCSTR, DWORD)
 {
-    const std::string path = std::string(kRoot) + "\\vlm_mdm.sys";
-    const std::string fresh = std::string(kRoot) + "\\fresh.tmp";
+    ::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return FALSE;
+}
 
-    ASSERT_TRUE(harness::WriteFileBytes(fresh, "the new file"));
-    EXPECT_TRUE(ReplaceByRenames(fresh.c_str(), path.c_str()));
-    EXPECT_EQ(harness::FileBytes(path), "the new file");
-    EXPECT_EQ(harness::FolderEntries(kRoot), std::vector<std::string>(1, "vlm_mdm.sys"));
+BOOL WINAPI CountedRename(LPCSTR pszExisting, LPCSTR pszNew)
+{
+    const int nRename = s_nRenames++;
+    if (nRename == s_nFailingRename || nRename == s_nAlsoFailingRename)
+    {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    BOOL bRenamed = ::MoveFileA(pszExisting, pszNew);
+    if (nRename == s_nHoldAsideAfter)
+        s_hAside = ::CreateFileA(s_aside.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                                 OPEN_EXISTING, 0, NULL);
+    return bRenamed;
+}
 
-    ASSERT_TRUE(harness::WriteFileBytes(fresh, "a newer file"));
-    EXPECT_TRUE(ReplaceByRenames(fresh.c_str(), path.c_str()));
-    EXPECT_EQ(harness::FileBytes(path), "a newer file");
-    EXPECT_EQ(harness::FolderEntries(kRoot), std::vector<std::string>(1, "vlm_mdm.sys"));
+BOOL WINAPI WriteThatMayFail(HANDLE hFile, LPCVOID pBuffer, DWORD nToWrite, LPDWORD pnWritten,
+                             LPOVERLAPPED pOverlapped)
+{
+    if (!s_bWriteFails)
+        return ::WriteFile(hFile, pBuffer, nToWrite, pnWritten, pOverlapped);
+    ::SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
 
-    ASSERT_TRUE(harness::WriteFileBytes(fresh, "the newest file"));
+enum EStanding
+{
+    kNothing,
+    kEarlierFile,
+    kWholeItem
+};
+
+struct CRenameCase
+{
+    const char* pszName;
+    bool bEarlierFile;       // a file stands under the item's name before the write
+    int nFailingRename;      // -1: none
+    int nAlsoFailingRename;  // -1: none
+    int nHoldAsideAfter;     // -1: never
+    bool bWritten;           // what the write reports
+    EStanding eAfterWrite;   // what stands under the item's name afterwards
+    bool bAsideLeft;         // the earlier file is left under its aside name
+    EStanding eAfterNext;    // ... after the next write of the item, whose write step fails
+};
+
+// Renames 0, 1 and 2: the earlier file steps aside, the new one takes its name, the earlier one
+// is put back; with no earlier file, rename 0 puts the new one in place.
+const CRenameCase kRenameCases[] = {
+    {"NoEarlierFile", false, -1, -1, -1, true, kWholeItem, false, kWholeItem},
+    {"NoEarlierFileAndTheRenameFails", false, 0, -1, -1, false, kNothing, false, kNothing},
+    {"EarlierFile", true, -1, -1, -1, true, kWholeItem, false, kWholeItem},
+    {"SteppingAsideFails", true, 0, -1, -1, false, kEarlierFile, false, kEarlierFile},
+    {"TakingTheNameFails", true, 1, -1, -1, false, kEarlierFile, false, kEarlierFile},
+    // The earlier file waits under its aside name; the next write puts it back first.
+    {"TakingTheNameAndPuttingBackFail", true, 1, 2, -1, false, kNothing, true, kEarlierFile},
+    // Replaced; the earlier file's deletion, left over, is the next write's.
+    {"DeletingTheEarlierFileFails", true, -1, -1, 1, true, kWholeItem, true, kWholeItem},
+};
+
+class ReplaceByRenamesTest : public PayloadWriterTest,
+                             public ::testing::WithParamInterface<CRenameCase>
+{
+protected:
+    void SetUp() override
+    {
+        PayloadWriterTest::SetUp();
+        s_aside = std::string(kRoot) + "\\" + (const char*)SetAsideFileName(Item());
+        s_nRenames = 0;
+        s_nFailingRename = GetParam().nFailingRename;
+        s_nAlsoFailingRename = GetParam().nAlsoFailingRename;
+        s_nHoldAsideAfter = GetParam().nHoldAsideAfter;
+        s_bWriteFails = false;
+        g_pfnPayloadReplaceStep = ReplaceNotImplemented;
+        g_pfnPayloadRenameStep = CountedRename;
+        g_pfnPayloadWriteStep = WriteThatMayFail;
+    }
+    void TearDown() override
+    {
+        LetGoOfAside();
+        g_pfnPayloadReplaceStep = ::MoveFileExA;
+        g_pfnPayloadRenameStep = ::MoveFileA;
+        g_pfnPayloadWriteStep = ::WriteFile;
+        PayloadWriterTest::TearDown();
+    }
+    static void LetGoOfAside()
+    {
+        if (s_hAside != INVALID_HANDLE_VALUE)
+            ::CloseHandle(s_hAside);
+        s_hAside = INVALID_HANDLE_VALUE;
+    }
+
+    static const PayloadItem& Item() { return ItemNamed("vlm_mdm", "sys"); }
+    static std::string Path() { return PathIn(kRoot, Item()); }
+    static std::string Earlier() { return "an earlier vlm_mdm.sys"; }
+
+    // The folder holds what eStanding says under the item's name, the earlier file under its
+    // aside name when bAside, and nothing else.
+    static void ExpectFolder(EStanding eStanding, bool bAside)
+    {
+        std::vector<std::string> expected;
+        if (eStanding != kNothing)
+        {
+            expected.push_back(ItemFileName(Item()));
+            EXPECT_TRUE(harness::FileBytes(Path()) ==
+                        (eStanding == kWholeItem ? ItemBytes(Item()) : Earlier()))
+                << "vlm_mdm.sys does not hold "
+                << (eStanding == kWholeItem ? "the item" : "the earlier file");
+        }
+        if (bAside)
+        {
+            expected.push_back((const char*)SetAsideFileName(Item()));
+            EXPECT_EQ(harness::FileBytes(s_aside), Earlier());
+        }
+        std::vector<std::string> entries = harness::FolderEntries(kRoot);
+        std::sort(expected.begin(), expected.end());
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, expected);
+    }
+};
+
+TEST_P(ReplaceByRenamesTest, LeavesTheEarlierFileUnderItsNameOrReportsTheItemNotWritten)
+{
+    if (GetParam().bEarlierFile)
+    {
+        ASSERT_TRUE(harness::WriteFileBytes(Path(), Earlier()));
+    }
+    EXPECT_EQ(WritePayloadFile(kRoot, Item()) != FALSE, GetParam().bWritten);
+    LetGoOfAside();
+    ExpectFolder(GetParam().eAfterWrite, GetParam().bAsideLeft);
+
+    SCOPED_TRACE("the next write, whose write step fails");
+    s_nFailingRename = s_nAlsoFailingRename = s_nHoldAsideAfter = -1;
+    s_bWriteFails = true;
+    EXPECT_FALSE(WritePayloadFile(kRoot, Item()));
+    ExpectFolder(GetParam().eAfterNext, false);
+
+    SCOPED_TRACE("a write that goes through");
+    s_bWriteFails = false;
+    EXPECT_TRUE(WritePayloadFile(kRoot, Item()));
+    ExpectFolder(kWholeItem, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(NineXSteps, ReplaceByRenamesTest, ::testing::ValuesIn(kRenameCases),
+                         harness::CaseName());
+
+// A leftover under one of the item's names that another process holds open (sharing
+// everything) stays as it is while it is held, and so does the earlier file.
+struct CHeldLeftoverCase
+{
+    const char* pszName;
+    bool bSetAside;     // the leftover is under the aside name (Windows 9x's renames)
+    bool bEarlierFile;  // a file of the user's stands under the item's name
+    bool bWrittenWhileHeld;
+    bool bWrittenOnceLetGo;
+    bool bLeftoverStaysOnceLetGo;
+};
+
+const CHeldLeftoverCase kHeldLeftoverCases[] = {
+    // The temporary name cannot be made while the leftover holds it.
+    {"TemporaryFile", false, true, false, true, false},
+    // The earlier file cannot step aside; once let go, the leftover still cannot be told to be
+    // either the earlier file or a replaced one: both stay, and the item is not written.
+    {"SetAsideFileBesideAFile", true, true, false, false, true},
+    // It cannot go back under its name while held: the item takes the free name; once let go,
+    // the next write deletes it, the item standing whole.
+    {"SetAsideFileAlone", true, false, true, true, false},
+};
+
+class HeldLeftoverTest : public PayloadWriterTest,
+                         public ::testing::WithParamInterface<CHeldLeftoverCase>
+{
+protected:
+    void TearDown() override
+    {
+        g_pfnPayloadReplaceStep = ::MoveFileExA;
+        PayloadWriterTest::TearDown();
+    }
+};
+
+TEST_P(HeldLeftoverTest, StaysWhileItIsHeld)
+{
+    const CHeldLeftoverCase& row = GetParam();
+    const PayloadItem& item = ItemNamed("vlm_mdm", "sys");
+    const std::string path = PathIn(kRoot, item);
+    const std::string name =
+        (const char*)(row.bSetAside ? SetAsideFileName(item) : TemporaryFileName(item));
+    const std::string leftover = std::string(kRoot) + "\\" + name;
+    const std::string earlier = "the user's vlm_mdm.sys";
+    const std::string left = "what an ended run left";
+    if (row.bEarlierFile)
+    {
+        ASSERT_TRUE(harness::WriteFileBytes(path, earlier));
+    }
+    ASSERT_TRUE(harness::WriteFileBytes(leftover, left));
+    g_pfnPayloadReplaceStep = row.bSetAside ? ReplaceNotImplemented : ::MoveFileExA;
+
+    std::vector<std::string> expected = {"vlm_mdm.sys", name};  // FolderEntries' order
     {
         harness::CHeldFile held;
-        ASSERT_TRUE(held.Hold(path));
-        EXPECT_FALSE(ReplaceByRenames(fresh.c_str(), path.c_str()));
+        ASSERT_TRUE(held.Hold(leftover, "r", "rwd"));
+        EXPECT_EQ(WritePayloadFile(kRoot, item) != FALSE, row.bWrittenWhileHeld);
+        EXPECT_EQ(harness::FileBytes(leftover), left);
+        if (row.bWrittenWhileHeld)
+        {
+            EXPECT_TRUE(harness::FileBytes(path) == ItemBytes(item));
+        }
+        else if (row.bEarlierFile)
+        {
+            EXPECT_EQ(harness::FileBytes(path), earlier);
+        }
+        else
+        {
+            expected.erase(expected.begin());
+        }
+        EXPECT_EQ(harness::FolderEntries(kRoot), expected);
     }
-    EXPECT_EQ(harness::FileBytes(path), "a newer file");
-    EXPECT_EQ(harness::FileBytes(fresh), "the newest file");
-    EXPECT_EQ(harness::FolderEntries(kRoot).size(), 2u);
+
+    EXPECT_EQ(WritePayloadFile(kRoot, item) != FALSE, row.bWrittenOnceLetGo);
+    if (row.bWrittenOnceLetGo)
+    {
+        EXPECT_TRUE(harness::FileBytes(path) == ItemBytes(item));
+    }
+    else
+    {
+        EXPECT_EQ(harness::FileBytes(path), earlier);
+    }
+    if (row.bLeftoverStaysOnceLetGo)
+    {
+        EXPECT_EQ(harness::FileBytes(leftover), left);
+    }
+    else
+    {
+        expected.pop_back();
+    }
+    EXPECT_EQ(harness::FolderEntries(kRoot), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, HeldLeftoverTest, ::testing::ValuesIn(kHeldLeftoverCases),
+                         harness::CaseName());
+
+// Each item has names of its own, "~KAVRINTO-" and its number in the payload table, never
+// longer than the longest item name.
+TEST(TemporaryNames, AreTheItemsOwnAndNoLongerThanAnyItemName)
+{
+    EXPECT_STREQ(TemporaryFileName(g_payloadTable[6]), "~KAVRINTO-07.tmp");
+    EXPECT_STREQ(SetAsideFileName(g_payloadTable[6]), "~KAVRINTO-07.old");
+    EXPECT_STREQ(TemporaryFileName(g_payloadTable[kMainProgramItem]), "~KAVRINTO-22.tmp");
+    size_t nLongestItemName = 0;
+    for (int i = 0; i < kPayloadItemCount; ++i)
+    {
+        nLongestItemName = std::max(nLongestItemName, ItemFileName(g_payloadTable[i]).size());
+        EXPECT_EQ((size_t)TemporaryFileName(g_payloadTable[i]).GetLength(), kTemporaryNameLength);
+        EXPECT_EQ((size_t)SetAsideFileName(g_payloadTable[i]).GetLength(), kTemporaryNameLength);
+        for (int j = 0; j < i; ++j)
+        {
+            EXPECT_STRNE(TemporaryFileName(g_payloadTable[i]),
+                         TemporaryFileName(g_payloadTable[j]));
+        }
+    }
+    EXPECT_EQ(nLongestItemName, sizeof("VLM_Uninstall.exe") - 1);
+    EXPECT_LE(kTemporaryNameLength, nLongestItemName);
 }
 
 }  // namespace

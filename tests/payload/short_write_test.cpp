@@ -1,7 +1,8 @@
 // The payload writer's write step made to fail or stop short, on the first, a middle and the last
 // driver-package item: the item is reported as not written, no cut or empty file stands under its
 // name (an earlier file there stays exactly as it was), no temporary file is left, the other 20
-// items are whole, and the driver setup program is not started.
+// items are whole, and the driver setup program is not started. And the bits that stand for the
+// items of the package.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,7 +103,11 @@ protected:
         DriverPackageResult result = InstallDriverPackage(kFolder);
 
         EXPECT_EQ(s_nCalls, kDriverPackageItemCount);
-        EXPECT_EQ(result.nWholeItems, kDriverPackageItemCount - 1);
+        DWORD dwEveryOther = 0;
+        for (int i = 0; i < kDriverPackageItemCount; ++i)
+            if (i != nItem)
+                dwEveryOther |= 1u << i;
+        EXPECT_EQ(result.dwWholeItems, dwEveryOther) << "every item but the faulty one is whole";
         EXPECT_FALSE(result.bSetupStarted);
         EXPECT_FALSE(harness::PathExists(kStandInLog)) << "the driver setup program was started";
 
@@ -181,6 +186,25 @@ TEST(ShortWriteOfTheMainProgram, IsNoSuccessAndLeavesNothing)
         EXPECT_TRUE(harness::FolderEntries(kFolder).empty()) << "a cut or temporary file was left";
     }
     EXPECT_TRUE(harness::RemovePath(kFolder));
+}
+
+// The bits that stand for the first items, also for as many items as a DWORD has bits, where
+// shifting 1u by the count would be undefined.
+TEST(DriverPackageItemBits, OneBitForEachOfTheFirstItems)
+{
+    struct CBitsRow
+    {
+        int nItems;
+        DWORD dwBits;
+    };
+    const CBitsRow rows[] = {
+        {0, 0x0}, {1, 0x1}, {21, 0x1FFFFF}, {31, 0x7FFFFFFF}, {32, 0xFFFFFFFF},
+    };
+    for (const CBitsRow& row : rows)
+    {
+        SCOPED_TRACE(row.nItems);
+        EXPECT_EQ(FirstItemBits(row.nItems), row.dwBits);
+    }
 }
 
 }  // namespace

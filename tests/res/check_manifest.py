@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Checks the application manifest in the installer's image (resource type 24, ID 1) as text: a
-well-formed XML document that asks for administrator rights without UI access and names Windows
-Vista, 7, 8, 8.1 and 10/11 as the versions it was written for, and holds nothing that would change
-how the pages look or which code page the narrow calls use.
+well-formed XML document that asks for administrator rights without UI access, names Windows
+Vista, 7, 8, 8.1 and 10/11 as the versions it was written for, declares system DPI awareness
+(dpiAware "true" in the Windows settings of 2005, which Vista to 11 read) and nothing more of it,
+and holds nothing else that would change how the pages look or which code page the narrow calls
+use.
 
 usage: check_manifest.py KAVRINTOSetup.exe
 """
@@ -15,6 +17,7 @@ RT_MANIFEST = 24
 ASM_V1 = "urn:schemas-microsoft-com:asm.v1"
 ASM_V3 = "urn:schemas-microsoft-com:asm.v3"
 COMPATIBILITY = "urn:schemas-microsoft-com:compatibility.v1"
+WINDOWS_SETTINGS = "http://schemas.microsoft.com/SMI/2005/WindowsSettings"
 
 SUPPORTED_OS = {
     "{e2011457-1546-43c5-a5fe-008deee3d3f0}": "Windows Vista",
@@ -24,10 +27,10 @@ SUPPORTED_OS = {
     "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}": "Windows 10 and 11",
 }
 
-# Elements that would change the pages: common controls 6 (another look), DPI awareness (no
-# scaling of the pages by the system), another ANSI code page, long paths (paths beyond the
-# 260-byte buffers).
-FORBIDDEN = {"dependency", "dependentAssembly", "dpiAware", "dpiAwareness", "activeCodePage",
+# Elements that would change the pages: common controls 6 (another look), per-monitor awareness
+# (Windows 10's dpiAwareness, which overrides dpiAware: the pages follow no move to a screen of
+# another scale), another ANSI code page, long paths (paths beyond the 260-byte buffers).
+FORBIDDEN = {"dependency", "dependentAssembly", "dpiAwareness", "activeCodePage",
              "longPathAware"}
 
 
@@ -86,6 +89,17 @@ def problems_of(path):
         named = [SUPPORTED_OS.get(i, i) for i in ids]
         found.append("supportedOS names %s, not exactly %s"
                      % (named, list(SUPPORTED_OS.values())))
+
+    aware = root.findall("{0}application/{0}windowsSettings/{1}dpiAware"
+                         .format("{%s}" % ASM_V3, "{%s}" % WINDOWS_SETTINGS))
+    everywhere = [e for e in root.iter() if local_name(e.tag) == "dpiAware"]
+    if len(aware) != 1 or len(everywhere) != 1:
+        found.append("%d dpiAware elements of %s in application/windowsSettings of %s, %d in "
+                     "all; one is wanted (system DPI awareness)"
+                     % (len(aware), WINDOWS_SETTINGS, ASM_V3, len(everywhere)))
+    elif (aware[0].text or "").strip() != "true":
+        found.append("dpiAware is \"%s\", not \"true\" (system DPI awareness; \"true/pm\" "
+                     "would be per-monitor)" % aware[0].text)
 
     for element in root.iter():
         if local_name(element.tag) in FORBIDDEN:

@@ -749,9 +749,9 @@ TEST_F(ResourceTest, ProgramIconHasTwoSixteenColourImages)
 }
 
 // The application manifest as the system's own loader reads it: an activation context made from
-// the image's manifest resource, and what it says about the run level and the Windows versions
-// the installer was written for. (The manifest's text itself is checked on the host,
-// check_manifest.py.)
+// the image's manifest resource, and what it says about the run level, the Windows versions the
+// installer was written for and the display-scale awareness. (The manifest's text itself is
+// checked on the host, check_manifest.py.)
 class ManifestTest : public ResourceTest
 {
 protected:
@@ -860,4 +860,29 @@ TEST_F(ManifestTest, NamesWindowsVistaTo11)
         "{8E0F7A12-BFB3-4FE8-B9A5-48FD50A15A9A}",  // Windows 10 and 11
     };
     EXPECT_EQ(ids, expected);
+}
+
+// QueryActCtxSettingsW, of Windows 7 and later: looked up, as the headers declare it only for
+// those.
+typedef BOOL(WINAPI* PFN_QueryActCtxSettingsW)(DWORD, HANDLE, PCWSTR, PCWSTR, PWSTR, SIZE_T,
+                                               SIZE_T*);
+
+TEST_F(ManifestTest, DeclaresSystemDpiAwareness)
+{
+    ASSERT_NE(m_hContext, INVALID_HANDLE_VALUE)
+        << "no activation context from the manifest, error " << m_dwCreateError;
+    PFN_QueryActCtxSettingsW pfnQuery = (PFN_QueryActCtxSettingsW)(void*)::GetProcAddress(
+        ::GetModuleHandleA("kernel32.dll"), "QueryActCtxSettingsW");
+    ASSERT_TRUE(pfnQuery != NULL);
+    // What Windows reads to make the process DPI-aware before its first window; the element of
+    // Windows 10 that would override it (per-monitor awareness) is not there.
+    wchar_t szValue[32] = L"";
+    SIZE_T cchWritten = 0;
+    ASSERT_TRUE(pfnQuery(0, m_hContext, L"http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+                         L"dpiAware", szValue, 32, &cchWritten))
+        << "no dpiAware setting, error " << ::GetLastError();
+    EXPECT_TRUE(std::wstring(szValue) == L"true");
+    EXPECT_FALSE(pfnQuery(0, m_hContext, L"http://schemas.microsoft.com/SMI/2016/WindowsSettings",
+                          L"dpiAwareness", szValue, 32, &cchWritten))
+        << "a dpiAwareness setting";
 }

@@ -3,18 +3,22 @@
 // pages show with their captions and frames, and copies the part of the desktop that holds the
 // windows of each step into a 24-bit BMP file, which the script turns into a PNG.
 //
-//   screenshot_walk.exe OUTFOLDER
+//   screenshot_walk.exe OUTFOLDER [DPI]
 //
 // Environment: KAVRINTO_INSTALLER (the built installer, a Unix path) and KAVRINTO_SANDBOX, as for
 // the GUI tests. The driver setup stand-in runs without KAVRINTO_STANDIN_EXIT, so its window
 // waits for "Close". OUTFOLDER receives welcome.bmp, welcome-korean.bmp (a Korean folder in the
-// field), folder-refused.bmp (the box for a folder that is no full path), folder-browser.bmp,
-// driver.bmp, driver-setup.bmp, access.bmp, rejection.bmp, developer-done.bmp, report.bmp (the
-// report of a run whose Setup.exe another program held open) and service-done.bmp, and
-// walk.log, which ends with "done" when every picture was taken.
+// field), folder-not-full-path.bmp, folder-reserved-name.bmp, folder-too-long.bmp and
+// folder-not-made.bmp (the welcome page's box for each reason it refuses a folder),
+// folder-browser.bmp, driver.bmp, driver-setup.bmp, access.bmp, rejection.bmp,
+// developer-done.bmp, report.bmp (the report of a run whose Setup.exe another program held open)
+// and service-done.bmp, and walk.log, which ends with "done" when every picture was taken. With a
+// DPI (144 for 150 %), the prefix's display scale is set to it for one walk that takes
+// welcome-DPI.bmp, driver-DPI.bmp and access-DPI.bmp, and set back to 96 DPI afterwards.
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -40,8 +44,22 @@ const char kRejectionCaption[] = "Passwd Error";
 const char kKoreanFolder[] =
     "C:\\\xc8\xde\xb4\xeb\xc6\xf9\x20\xb4\xd9\xbf\xee\xb7\xce\xb5\xe5\x20\xb5\xb5\xb1\xb8";
 
-// A folder text that is no full path: the welcome page refuses it.
-const char kRelativeFolder[] = "KAVRINTO";
+// Folder texts the welcome page refuses, one for each reason its box gives, and the picture of
+// each box.
+struct CRefusedFolder
+{
+    const char* pszPicture;
+    const char* pszText;
+};
+const CRefusedFolder kRefusedFolders[] = {
+    {"folder-not-full-path", "KAVRINTO"},
+    {"folder-reserved-name", "C:\\Tools\\CON\\x"},
+    {"folder-too-long",
+     "C:\\Tools\\Handset download tool for the service centre\\Version 1.3 of the USB "
+     "downloader and its drivers\\Kept here for the technicians of the second floor\\Do not "
+     "move or rename this folder\\Firmware images of the handsets kept beside it\\KAVRINTO"},
+    {"folder-not-made", "C:\\Tools\\..\\Photos\\a*b"},
+};
 
 // Time for a page that has just come up to finish painting before its picture is taken.
 const DWORD kSettleMs = 700;
@@ -193,15 +211,21 @@ HWND ReachAccessPage(CInstallerProcess& installer, bool bTakePictures)
         HWND hFolder = Control(hWelcome, kWelcomeFolder);
         if (!SetControlText(hFolder, kKoreanFolder) ||
             !WaitUntil([&] { return WindowText(hFolder) == kKoreanFolder; }) ||
-            !Capture("welcome-korean", {hWelcome}) || !SetControlText(hFolder, kRelativeFolder))
+            !Capture("welcome-korean", {hWelcome}))
             return NULL;
-        ClickButton(hWelcome, kWelcomeNext);
-        HWND hRefused = WaitForMessageBoxOwnedBy(hWelcome);
-        if (hRefused == NULL || !Capture("folder-refused", {hWelcome, hRefused}))
-            return NULL;
-        ClickButton(hRefused, IDOK);
-        if (!WaitUntil([&] { return !::IsWindow(hRefused); }) ||
-            !SetControlText(hFolder, "C:\\KAVRINTO"))
+        for (size_t i = 0; i < sizeof(kRefusedFolders) / sizeof(kRefusedFolders[0]); ++i)
+        {
+            if (!SetControlText(hFolder, kRefusedFolders[i].pszText))
+                return NULL;
+            ClickButton(hWelcome, kWelcomeNext);
+            HWND hRefused = WaitForMessageBoxOwnedBy(hWelcome);
+            if (hRefused == NULL || !Capture(kRefusedFolders[i].pszPicture, {hWelcome, hRefused}))
+                return NULL;
+            ClickButton(hRefused, IDOK);
+            if (!WaitUntil([&] { return !::IsWindow(hRefused); }))
+                return NULL;
+        }
+        if (!SetControlText(hFolder, "C:\\KAVRINTO"))
             return NULL;
         ClickButton(hWelcome, kWelcomeBrowse);
         HWND hBrowser = WaitFor(installer, kFolderBrowserCaption);
@@ -316,20 +340,67 @@ bool WalkServiceRun()
     return bDone;
 }
 
+// Sets the display scale of the prefix's user, which every program started after it draws at.
+bool SetDisplayDpi(DWORD dwDpi)
+{
+    HKEY hKey;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, NULL, 0, KEY_SET_VALUE,
+                          NULL, &hKey, NULL) != ERROR_SUCCESS)
+        return false;
+    bool bSet = ::RegSetValueExA(hKey, "LogPixels", 0, REG_DWORD, (const BYTE*)&dwDpi,
+                                 sizeof(dwDpi)) == ERROR_SUCCESS;
+    ::RegCloseKey(hKey);
+    return bSet;
+}
+
+// One walk at another display scale: the welcome, driver and access pages, then "Exit".
+bool WalkAtScale(const std::string& dpi)
+{
+    DWORD dwDpi = (DWORD)atoi(dpi.c_str());
+    if (dwDpi == 0 || !SetDisplayDpi(dwDpi))
+        return false;
+    CInstallerProcess installer;
+    bool bDone = false;
+    if (installer.Start())
+    {
+        HWND hWelcome = WaitFor(installer, kWelcomeCaption, 60000);
+        if (hWelcome != NULL && Capture("welcome-" + dpi, {hWelcome}))
+        {
+            ClickButton(hWelcome, kWelcomeNext);
+            HWND hDriver = WaitFor(installer, kDriverCaption);
+            if (hDriver != NULL && Capture("driver-" + dpi, {hDriver}))
+            {
+                ClickButton(hDriver, kDriverNext);
+                HWND hAccess = WaitFor(installer, kAccessCaption);
+                HWND hStandIn = WaitForStandIn();
+                if (hAccess != NULL && hStandIn != NULL)
+                {
+                    ClickButton(hStandIn, IDOK);
+                    bDone = WaitUntilReady(hAccess) && Capture("access-" + dpi, {hAccess}) &&
+                            EndRun(installer, hAccess, kAccessExit);
+                }
+            }
+        }
+    }
+    return SetDisplayDpi(96) && bDone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        fprintf(stderr, "usage: screenshot_walk.exe OUTFOLDER\n");
+        fprintf(stderr, "usage: screenshot_walk.exe OUTFOLDER [DPI]\n");
         return 2;
     }
     g_outFolder = argv[1];
     // Binary, so that the lines end as the script reads them, in LF.
     g_pLog = fopen((g_outFolder + "\\walk.log").c_str(), "wb");
 
-    bool bDone = ResetSandbox() && WalkDeveloperRun() && ResetSandbox() && WalkServiceRun();
+    bool bDone = argc == 3
+                     ? ResetSandbox() && WalkAtScale(argv[2])
+                     : ResetSandbox() && WalkDeveloperRun() && ResetSandbox() && WalkServiceRun();
     // Whatever happened, no installer or stand-in is left running.
     ResetSandbox();
     Log(bDone ? "done" : "failed");

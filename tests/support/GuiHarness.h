@@ -91,7 +91,8 @@
 // tree to a folder, as a user clicks), EndBrowsing (a pick and OK, or Cancel).
 // Message boxes (MessageBox.h): WaitForMessageBoxOwnedBy(owner), ReadMessageBox (owner, caption,
 // texts, buttons, whether it shows an icon). The installer's two warnings (SetupWarnings.h):
-// FolderRefusedText, MissingItemsText with its lines, ExpectWarningAndClose.
+// FolderRefusalText (one text for each reason), NotInstalledText with its lines,
+// ExpectWarningAndClose.
 // The keys and close requests that no page acts on (KeysAndCloseRequests.h): the table
 // kKeysAndCloseRequests and ExpectKeysAndCloseRequestsChangeNothing.
 //

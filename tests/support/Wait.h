@@ -19,6 +19,9 @@ const DWORD kExitWaitMs = 60000;
 const DWORD kInstallWaitMs = 120000;
 // Interval between two tests of a condition.
 const DWORD kPollMs = 50;
+// Interval for a condition that comes within a round trip to the installer's thread (a flush of
+// what it was posted or given): a test of it costs little, and a key pressed waits for three.
+const DWORD kQuickPollMs = 5;
 
 // Tests condition at once and then every pollMs until it is true or timeoutMs have passed.
 // True when the condition came true in time.

@@ -641,7 +641,7 @@ bool FlushPostedMessages(HWND hWnd, DWORD timeoutMs)
             DWORD_PTR limit = 0;
             return SendWithTimeout(hEdit, EM_GETLIMITTEXT, 0, 0, &limit) && limit == markerLimit;
         },
-        timeoutMs);
+        timeoutMs, kQuickPollMs);
     if (bFlushed)
         SendWithTimeout(hEdit, EM_SETLIMITTEXT, originalLimit, 0, NULL);
     return bFlushed;
@@ -651,7 +651,7 @@ bool FlushQueuedInput(HWND hWnd, DWORD timeoutMs)
 {
     if (!::IsWindowVisible(hWnd) || !::InvalidateRect(hWnd, NULL, FALSE))
         return false;
-    return WaitUntil([&] { return !::GetUpdateRect(hWnd, NULL, FALSE); }, timeoutMs);
+    return WaitUntil([&] { return !::GetUpdateRect(hWnd, NULL, FALSE); }, timeoutMs, kQuickPollMs);
 }
 
 bool WaitUntilReady(HWND hWnd, DWORD timeoutMs)

@@ -1,5 +1,7 @@
 // The harness's own promise that every GUI test relies on: a reset ends what the tests started
 // and leaves nothing of a run behind.
+#include <stdlib.h>
+
 #include "tests/support/GuiHarness.h"
 
 using namespace harness;
@@ -63,4 +65,13 @@ TEST_F(HarnessTest, ResetLeavesNothingOfARunBehind)
     EXPECT_TRUE(IsFolder(kWorkingFolder));
     EXPECT_FALSE(PathExists(std::string(kScratchFolder) + "\\standin.log"));
     EXPECT_TRUE(IsFolder(kScratchFolder));
+}
+
+// The double-click time that the test's CMake entry gives its sandbox (run-test writes it into
+// the prefix's registry) is the one the system reports, to the tests and the installer alike.
+TEST(HarnessSandboxTest, DoubleClickTimeIsTheOneTheTestAskedFor)
+{
+    const char* pszAsked = getenv("KAVRINTO_DOUBLE_CLICK_MS");
+    ASSERT_TRUE(pszAsked != NULL && *pszAsked != '\0') << "no double-click time was asked for";
+    EXPECT_EQ(::GetDoubleClickTime(), (UINT)strtoul(pszAsked, NULL, 10));
 }

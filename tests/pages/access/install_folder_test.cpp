@@ -43,10 +43,11 @@ void PrepareEarlierInstallation()
 }
 
 const CFolderCase kFolderCases[] = {
-    // The working directory is the program path cut before its last backslash: the folder text,
-    // its trailing backslash included.
-    {"TrailingBackslash", "C:\\Tools\\", PrepareToolsFolder, "C:\\Tools\\",
-     "C:\\Tools\\\\KAVRINTO.exe", "C:\\Tools\\KAVRINTO.exe", "C:\\Tools\\"},
+    // The folder typed with a trailing backslash is resolved without it before anything is made
+    // or stored: the program's path holds one backslash, and the working directory, the program
+    // path cut before its last backslash, is the folder.
+    {"TrailingBackslash", "C:\\Tools\\", PrepareToolsFolder, "C:\\Tools", "C:\\Tools\\KAVRINTO.exe",
+     "C:\\Tools\\KAVRINTO.exe", "C:\\Tools"},
     {"EarlierInstallationReplaced", NULL, PrepareEarlierInstallation, "C:\\KAVRINTO",
      "C:\\KAVRINTO\\KAVRINTO.exe", "C:\\KAVRINTO\\KAVRINTO.exe", "C:\\KAVRINTO"},
 };

@@ -452,8 +452,8 @@ INSTANTIATE_TEST_SUITE_P(WhileSetupRuns, DriverInstallQueuedInputTest,
 // each file goes in only when its own path fits the 260-byte buffer with the terminator, and the
 // driver setup program is started only when the whole package went in. At 241 bytes every file
 // fits (VLM_Uninstall.exe, the longest name, ends at byte 259); at 242 that one does not; from
-// 249 bytes on none goes in: the temporary file written beside each ("\kvXXXX.tmp", 11 bytes)
-// no longer fits, though "\Setup.exe" (10 bytes) would.
+// 243 bytes on none goes in: the temporary file written beside each ("\~KAVRINTO-NN.tmp", 17
+// bytes) no longer fits, though "\Setup.exe" (10 bytes) would.
 class DriverInstallLengthTest : public DriverInstallTest,
                                 public ::testing::WithParamInterface<size_t>
 {
@@ -481,8 +481,8 @@ TEST_P(DriverInstallLengthTest, KoreanDriverFolderGetsEveryFileThatFits)
     for (int i = 0; i < kDriverPackageFileCount; ++i)
     {
         const std::string path = driver + "\\" + kDriverPackageFiles[i].pszName;
-        // The file and the temporary file beside it ("\kvXXXX.tmp") must both fit.
-        if (path.size() < MAX_PATH && driver.size() + 11 < MAX_PATH)
+        // The file and the temporary file beside it ("\~KAVRINTO-NN.tmp") must both fit.
+        if (path.size() < MAX_PATH && driver.size() + 17 < MAX_PATH)
         {
             std::string bytes;
             EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path.size() << " bytes";
@@ -516,5 +516,5 @@ TEST_P(DriverInstallLengthTest, KoreanDriverFolderGetsEveryFileThatFits)
 }
 
 INSTANTIATE_TEST_SUITE_P(KoreanDriverFolders, DriverInstallLengthTest,
-                         ::testing::Values(241, 242, 248, 249, 258, 259, 260, 261),
+                         ::testing::Values(241, 242, 243, 249, 258, 259, 260, 261),
                          harness::CountName("Bytes"));

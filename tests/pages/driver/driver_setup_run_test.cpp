@@ -179,36 +179,48 @@ TEST_F(DriverSetupRunTest, EmbeddedSetupIsHeldFromItsCheckUntilItStarts)
     EXPECT_TRUE(driver_test::EqualNoCase(starts[0].module, setup)) << starts[0].module;
 }
 
-// Runs RunDriverSetup on a thread of its own, so that the test can look on while it waits.
+// Runs RunDriverSetup on a thread of its own, so that the test can look on while it waits, and
+// give up on a call that does not end without being held by it.
 class CSetupRunner
 {
 public:
-    explicit CSetupRunner(const char* pszFolder) : m_pszFolder(pszFolder)
+    explicit CSetupRunner(const char* pszFolder) : m_pCall(new CCall)
     {
-        m_hThread = ::CreateThread(NULL, 0, Run, this, 0, NULL);
+        m_pCall->pszFolder = pszFolder;
+        m_hThread = ::CreateThread(NULL, 0, Run, m_pCall, 0, NULL);
     }
     ~CSetupRunner()
     {
-        if (m_hThread != NULL)
-        {
-            ::WaitForSingleObject(m_hThread, kWaitMs);
-            ::CloseHandle(m_hThread);
-        }
+        if (m_hThread == NULL)
+            return;
+        // A call that went on past its bound keeps its state: it may still end and write to it.
+        if (!m_bGaveUp && WaitForEnd())
+            delete m_pCall;
+        ::CloseHandle(m_hThread);
     }
     bool IsRunning() const { return ::WaitForSingleObject(m_hThread, 0) == WAIT_TIMEOUT; }
-    bool WaitForEnd() const { return ::WaitForSingleObject(m_hThread, kWaitMs) == WAIT_OBJECT_0; }
-    BOOL Result() const { return m_bResult; }
+    bool WaitForEnd()
+    {
+        m_bGaveUp = ::WaitForSingleObject(m_hThread, kWaitMs) != WAIT_OBJECT_0;
+        return !m_bGaveUp;
+    }
+    BOOL Result() const { return m_pCall->bResult; }
 
 private:
+    struct CCall
+    {
+        const char* pszFolder;
+        volatile BOOL bResult = FALSE;
+    };
     static DWORD WINAPI Run(void* pParam)
     {
-        CSetupRunner* pRunner = static_cast<CSetupRunner*>(pParam);
-        pRunner->m_bResult = RunDriverSetup(pRunner->m_pszFolder);
+        CCall* pCall = static_cast<CCall*>(pParam);
+        pCall->bResult = RunDriverSetup(pCall->pszFolder);
         return 0;
     }
-    const char* m_pszFolder;
+    CCall* m_pCall;
     HANDLE m_hThread;
-    volatile BOOL m_bResult = FALSE;
+    bool m_bGaveUp = false;
 };
 
 // An earlier run was ended while it waited for its Setup.exe, which still shows its window.
@@ -242,6 +254,8 @@ TEST_F(DriverSetupRunTest, SetupRunningFromTheFolderIsBroughtToTheFrontAndWaited
 }
 
 // A Setup.exe of the same name running from another folder is not this run's: its own starts.
+// Taking the other one for it would wait for that one without end; it shows at once as the other
+// window brought to the front before any start of its own.
 TEST_F(DriverSetupRunTest, SetupRunningFromAnotherFolderIsNotTakenForThisOne)
 {
     const std::string setup = SetupIn(kFolder);
@@ -251,13 +265,29 @@ TEST_F(DriverSetupRunTest, SetupRunningFromAnotherFolderIsNotTakenForThisOne)
     SetStandInEnvironment(NULL);
     CChildProcess other;
     ASSERT_TRUE(other.Start(otherSetup, "\"" + otherSetup + "\""));
-    ASSERT_TRUE(driver_test::WaitForStandInWindow() != NULL);
+    HWND hOtherSetup = driver_test::WaitForStandInWindow();
+    ASSERT_TRUE(hOtherSetup != NULL);
+    HWND hFront = ::CreateWindowExA(0, "STATIC", "another program", WS_POPUP | WS_VISIBLE, 0, 0,
+                                    200, 100, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(hFront != NULL);
+    ::SetForegroundWindow(hFront);
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == hFront; }));
 
     SetStandInEnvironment("auto");
-    EXPECT_TRUE(RunDriverSetup(kFolder));
-    EXPECT_EQ(s_attempts.nStarts, 1);
+    CSetupRunner runner(kFolder);
+    bool bTakenForThisRun = false;
+    EXPECT_TRUE(WaitUntil([&] {
+        bTakenForThisRun = s_attempts.nStarts == 0 && ::GetForegroundWindow() == hOtherSetup;
+        return bTakenForThisRun || !runner.IsRunning();
+    })) << "the call neither ended nor showed what it waits for";
+    EXPECT_FALSE(bTakenForThisRun)
+        << "the Setup.exe running from another folder was brought to the front as this run's";
     EXPECT_TRUE(other.IsRunning());
-    other.Terminate();
+    other.Terminate();  // ends a wait for it, so that the call can end
+    ASSERT_TRUE(runner.WaitForEnd()) << "the call did not end";
+    EXPECT_TRUE(runner.Result());
+    EXPECT_EQ(s_attempts.nStarts, 1);
+    ::DestroyWindow(hFront);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(WelcomeKeyboardTest, AFolderNameAloneTypedIsRefused)
     HWND hBox = WaitForMessageBoxOwnedBy(m_hPage);
     ASSERT_TRUE(hBox != NULL) << "no box for a folder that is no full path";
     EXPECT_EQ(ReadMessageBox(hBox).texts,
-              std::vector<std::string>(1, FolderRefusedText("kavrinto")));
+              std::vector<std::string>(1, FolderRefusalText(kNotFullPath, "kavrinto")));
     ASSERT_TRUE(WaitUntilForeground(hBox));
     // A box that came right after a click ignores quick keys, as a page does: Enter is pressed
     // once it takes them.
@@ -80,6 +80,30 @@ TEST_F(WelcomeKeyboardTest, AFolderNameAloneTypedIsRefused)
     EXPECT_TRUE(FindTopWindow(m_installer.Id(), kDriverCaption) == NULL);
     EXPECT_TRUE(FolderEntries(kWorkingFolder).empty()) << "made in the current folder";
     EXPECT_FALSE(ReadSetting("FilePath").bExists);
+}
+
+// A folder with "." and ".." levels typed with the real keyboard and "Next  >>" clicked with the
+// real mouse: the folder it resolves to is made, shown on the driver page and stored, the one it
+// seems to pass through is not made, and the field keeps what was typed.
+TEST_F(WelcomeKeyboardTest, AFolderTypedWithDotsIsResolved)
+{
+    StartForKeys();
+    ASSERT_TRUE(TabTo(m_hPage, kWelcomeFolder));
+    ASSERT_TRUE(RealKeys("d"));
+    ASSERT_TRUE(RealKey(VK_OEM_1, VK_SHIFT));  // ":"
+    ASSERT_TRUE(RealKeys("\\new1\\..\\tools\\.\\"));
+    ASSERT_TRUE(FlushQueuedInput(m_hPage));
+    const std::string typed = "d:\\new1\\..\\tools\\.\\";
+    ASSERT_EQ(ControlText(m_hPage, kWelcomeFolder), typed);
+    ASSERT_TRUE(RealClicks(Control(m_hPage, kWelcomeNext), 1));
+    HWND hDriver = WaitForVisibleWindow(m_installer.Id(), kDriverCaption);
+    ASSERT_TRUE(hDriver != NULL) << "the driver page did not come";
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(hDriver, kDriverPath) == "d:\\tools\\Driver"; }))
+        << "the driver page shows \"" << ControlText(hDriver, kDriverPath) << "\"";
+    EXPECT_EQ(ControlText(m_hPage, kWelcomeFolder), typed);
+    EXPECT_TRUE(IsFolder("D:\\tools\\Driver"));
+    EXPECT_FALSE(PathExists("D:\\new1"));
+    EXPECT_EQ(ReadSetting("FilePath").strData, StoredText("d:\\tools"));
 }
 
 // Enter where the field has the focus, Esc and Alt+F4 anywhere: the page stays as it was.

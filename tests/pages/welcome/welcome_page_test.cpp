@@ -232,6 +232,7 @@ struct CNextCase
     const char* pszInstall;      // the install folder that results
     const char* pszInstallPath;  // where that folder lies, from the root; NULL: none is made
     const char* pszDriverPath;   // where its driver folder lies
+    const char* pszNotMade;      // a folder the text seems to name but does not; NULL: none
 };
 
 static void PrintTo(const CNextCase& c, std::ostream* pOut)
@@ -277,6 +278,10 @@ TEST_P(WelcomePageNextTest, CreatesTheFoldersStoresThePathAndShowsTheDriverPage)
         EXPECT_TRUE(IsFolder(c.pszInstallPath)) << c.pszInstallPath;
     }
     EXPECT_TRUE(IsFolder(c.pszDriverPath)) << c.pszDriverPath;
+    if (c.pszNotMade != NULL)
+    {
+        EXPECT_FALSE(PathExists(c.pszNotMade)) << c.pszNotMade;
+    }
     // D: is the sandbox's own folder on the host.
     if (c.pszDriverPath[0] == 'D')
     {
@@ -291,9 +296,19 @@ TEST_P(WelcomePageNextTest, CreatesTheFoldersStoresThePathAndShowsTheDriverPage)
 }
 
 static const CNextCase kNextCases[] = {
-    {"DefaultFolder", "C:\\KAVRINTO", "C:\\KAVRINTO", "C:\\KAVRINTO", "C:\\KAVRINTO\\Driver"},
-    {"TypedFolder", "D:\\Work", "D:\\Work", "D:\\Work", "D:\\Work\\Driver"},
-    {"DriveRoot", "D:\\", "D:\\KAVRINTO", "D:\\KAVRINTO", "D:\\KAVRINTO\\Driver"},
+    {"DefaultFolder", "C:\\KAVRINTO", "C:\\KAVRINTO", "C:\\KAVRINTO", "C:\\KAVRINTO\\Driver", NULL},
+    {"TypedFolder", "D:\\Work", "D:\\Work", "D:\\Work", "D:\\Work\\Driver", NULL},
+    {"DriveRoot", "D:\\", "D:\\KAVRINTO", "D:\\KAVRINTO", "D:\\KAVRINTO\\Driver", NULL},
+    // Resolved as Windows resolves a full path: that folder is made, shown and stored, while the
+    // field keeps the text as typed.
+    {"DriveRootDot", "D:\\.", "D:\\KAVRINTO", "D:\\KAVRINTO", "D:\\KAVRINTO\\Driver", NULL},
+    {"DriveRootDotDot", "D:\\..", "D:\\KAVRINTO", "D:\\KAVRINTO", "D:\\KAVRINTO\\Driver", NULL},
+    {"DotAndDotDot", "D:\\New1\\..\\Work\\.", "D:\\Work", "D:\\Work", "D:\\Work\\Driver",
+     "D:\\New1"},
+    {"DotDotAboveTheRoot", "C:\\a\\..\\..\\Work", "C:\\Work", "C:\\Work", "C:\\Work\\Driver",
+     "C:\\a"},
+    {"TrailingBackslash", "D:\\tb\\", "D:\\tb", "D:\\tb", "D:\\tb\\Driver", NULL},
+    {"TrailingBlank", "D:\\Tools ", "D:\\Tools", "D:\\Tools", "D:\\Tools\\Driver", NULL},
 };
 
 INSTANTIATE_TEST_SUITE_P(TypedFolders, WelcomePageNextTest, ::testing::ValuesIn(kNextCases),
@@ -336,14 +351,31 @@ TEST_P(WelcomePageBrowseLengthTest, KoreanFolderIsShownAndStoredOnlyWhenItFits)
 INSTANTIATE_TEST_SUITE_P(KoreanFolders, WelcomePageBrowseLengthTest,
                          ::testing::Values(258, 259, 260, 261), harness::CountName("Bytes"));
 
+// After "Next  >>" on a folder the page must refuse: the warning, or at once a failure that says
+// what came instead of it (the driver page of a folder taken, the end of the installer).
+static bool WaitForRefusal(CInstallerProcess& installer, HWND hPage)
+{
+    bool bTaken = false;
+    bool bEnded = false;
+    WaitUntil([&] {
+        bTaken = FindTopWindow(installer.Id(), kDriverCaption) != NULL;
+        bEnded = !installer.IsRunning();
+        return bTaken || bEnded || WaitForMessageBoxOwnedBy(hPage, 0) != NULL;
+    });
+    EXPECT_FALSE(bTaken) << "the folder was taken: the driver page came, not the warning";
+    EXPECT_FALSE(bEnded) << "the installer ended instead of warning";
+    return !bTaken && !bEnded;
+}
+
 // "Next  >>" on a folder the run cannot install into whole: one warning owned by the page, which
-// stays with its field as typed and "Next  >>" enabled; nothing is stored and no driver page
-// comes. Once the user has corrected the folder, "Next  >>" goes on as usual.
+// says why, and stays with its field as typed and "Next  >>" enabled; nothing is stored and no
+// driver page comes. Once the user has corrected the folder, "Next  >>" goes on as usual.
 static void ExpectRefusedThenCorrected(CInstallerProcess& installer, HWND hPage,
-                                       const std::string& typed, const std::string& shown)
+                                       const std::string& typed, const std::string& boxText)
 {
     ASSERT_TRUE(ClickButton(hPage, kWelcomeNext));
-    ASSERT_TRUE(ExpectWarningAndClose(hPage, FolderRefusedText(shown)));
+    ASSERT_TRUE(WaitForRefusal(installer, hPage));
+    ASSERT_TRUE(ExpectWarningAndClose(hPage, boxText));
     ASSERT_TRUE(WaitUntilResponsive(hPage));
     EXPECT_TRUE(FlushPostedMessages(hPage));
     std::vector<HWND> visible = VisibleTopWindows(installer.Id());
@@ -363,49 +395,85 @@ static void ExpectRefusedThenCorrected(CInstallerProcess& installer, HWND hPage,
     EXPECT_EQ(ReadSetting("FilePath").strData, StoredText("D:\\Corrected"));
 }
 
+// One row per reason and per form of it; where several reasons apply, the first of no full
+// path, reserved name, too long and not made is the one the box gives.
 struct CRefusedCase
 {
     const char* pszName;
-    const char* pszTyped;
-    const char* pszShown;    // the install folder the warning names
+    std::string typed;
+    EFolderRefusal eReason;
+    std::string shown;       // the folder the box names: as typed, or as resolved
+    DWORD dwError;           // kNotMade: the error whose system message ends the box
     const char* pszNotMade;  // a folder the attempt could have made; NULL for none
 };
+
+static void PrintTo(const CRefusedCase& c, std::ostream* pOut)
+{
+    *pOut << "typed \"" << c.typed << "\"";
+}
 
 class WelcomePageRefusedTest : public WelcomePageTest,
                                public ::testing::WithParamInterface<CRefusedCase>
 {
 };
 
-TEST_P(WelcomePageRefusedTest, WarnsStaysAndStoresNothing)
+TEST_P(WelcomePageRefusedTest, SaysWhyStaysAndStoresNothing)
 {
     const CRefusedCase& c = GetParam();
-    if (std::string(c.pszName) == "FileInPlaceOfTheDriverFolder")
-    {
-        ASSERT_TRUE(MakeFolders("D:\\Busy"));
-        ASSERT_TRUE(WriteFileBytes("D:\\Busy\\Driver", "not a folder"));
-    }
+    // The user's own: an empty folder that ".." leads into, and a file in the way.
+    ASSERT_TRUE(MakeFolders("D:\\Photos"));
+    ASSERT_TRUE(MakeFolders("D:\\Busy"));
+    ASSERT_TRUE(WriteFileBytes("D:\\Busy\\Driver", "not a folder"));
     StartWelcomePage();
-    ASSERT_TRUE(ReplaceText(Control(m_hPage, kWelcomeFolder), c.pszTyped));
-    ASSERT_TRUE(WaitUntil([&] { return ControlText(m_hPage, kWelcomeFolder) == c.pszTyped; }));
-    ExpectRefusedThenCorrected(m_installer, m_hPage, c.pszTyped, c.pszShown);
+    TypeFolder(c.typed);
+    ExpectRefusedThenCorrected(m_installer, m_hPage, c.typed,
+                               FolderRefusalText(c.eReason, c.shown, c.dwError));
     if (c.pszNotMade != NULL)
     {
         EXPECT_FALSE(PathExists(c.pszNotMade)) << c.pszNotMade;
     }
+    EXPECT_TRUE(IsFolder("D:\\Photos"));
+    EXPECT_EQ(FolderEntries("D:\\Photos"), std::vector<std::string>());
+    EXPECT_EQ(FileBytes("D:\\Busy\\Driver"), "not a folder");
 }
 
 static const CRefusedCase kRefusedCases[] = {
     // No full path: nothing is made, neither "\Driver" at the root of the current drive nor a
     // folder in the installer's current directory.
-    {"Empty", "", "", "C:\\Driver"},
-    {"ThreeCharacters", "abc", "abc", "C:\\setup-cwd\\abc"},
-    // The system drops a trailing blank from the last name only: the install folder comes out as
-    // D:\Tools, its driver folder cannot be made under "D:\Tools ", and D:\Tools goes again.
-    {"TrailingBlank", "D:\\Tools ", "D:\\Tools ", "D:\\Tools"},
-    {"InvalidCharacter", "D:\\A<B", "D:\\A<B", NULL},
-    {"FileInPlaceOfTheDriverFolder", "D:\\Busy", "D:\\Busy", NULL},
-    // Three characters: a drive root by the rule, on a drive that does not exist.
-    {"MissingDrive", "Q:\\", "Q:\\KAVRINTO", NULL},
+    {"Empty", "", kNotFullPath, "", 0, "C:\\Driver"},
+    {"Relative", "abc", kNotFullPath, "abc", 0, "C:\\setup-cwd\\abc"},
+    {"RelativeDotDot", "..\\Tools", kNotFullPath, "..\\Tools", 0, "C:\\Tools"},
+    {"DriveRelative", "D:Tools", kNotFullPath, "D:Tools", 0, "D:\\Tools"},
+    {"RootRelative", "\\Tools", kNotFullPath, "\\Tools", 0, "C:\\Tools"},
+    {"WonSign", "D:\xa3\xdcTools", kNotFullPath, "D:\xa3\xdcTools", 0, NULL},
+    {"LongPathPrefix", "\\\\?\\D:\\Tools", kNotFullPath, "\\\\?\\D:\\Tools", 0, "D:\\Tools"},
+    {"DevicePrefix", "\\\\.\\D:\\Tools", kNotFullPath, "\\\\.\\D:\\Tools", 0, "D:\\Tools"},
+    {"RelativeWithADeviceName", "CON\\Tools", kNotFullPath, "CON\\Tools", 0, NULL},
+    // A name Windows keeps for a device, in any level, or a colon past the drive.
+    {"DeviceNameBelow", "C:\\Tools\\CON\\x", kReservedName, "C:\\Tools\\CON\\x", 0, "C:\\Tools"},
+    {"DeviceNameWithAnExtension", "D:\\LPT1.log", kReservedName, "D:\\LPT1.log", 0, NULL},
+    {"DeviceNameTakenBack", "D:\\AUX\\..\\Tools", kReservedName, "D:\\AUX\\..\\Tools", 0,
+     "D:\\Tools"},
+    {"Colon", "D:\\Tools:stream", kReservedName, "D:\\Tools:stream", 0, NULL},
+    {"DeviceNameInATooLongText", "D:\\" + std::string(300, 'a') + "\\COM1", kReservedName,
+     "D:\\" + std::string(300, 'a') + "\\COM1", 0, NULL},
+    // The longest file the run writes, "<folder>\Driver\VLM_Uninstall.exe", would not fit; or
+    // the text itself does not fit a path.
+    {"TooLongForTheFiles", "D:\\" + std::string(232, 'a'), kPathTooLong,
+     "D:\\" + std::string(232, 'a'), 0, NULL},
+    {"TooLongToResolve", "D:\\" + std::string(260, 'b') + "\\..", kPathTooLong,
+     "D:\\" + std::string(260, 'b') + "\\..", 0, NULL},
+    {"TooLongAndInvalid", "D:\\<" + std::string(231, 'c'), kPathTooLong,
+     "D:\\<" + std::string(231, 'c'), 0, NULL},
+    // A level that could not be made, with the system's message for what stopped it. The
+    // folder is the one the text resolves to; a user's empty folder that ".." leads into stays.
+    {"InvalidCharacter", "D:\\New\\A<B", kNotMade, "D:\\New\\A<B", ERROR_INVALID_NAME, "D:\\New"},
+    {"DotDotIntoTheUsersFolder", "D:\\New1\\..\\Photos\\a*b", kNotMade, "D:\\Photos\\a*b",
+     ERROR_INVALID_NAME, "D:\\New1"},
+    {"FileInPlaceOfTheDriverFolder", "D:\\Busy", kNotMade, "D:\\Busy", ERROR_ALREADY_EXISTS, NULL},
+    // Three characters: a drive root by the rule, on a drive that does not exist (Wine reports
+    // it as a file not found, Windows as a path not found).
+    {"MissingDrive", "Q:\\", kNotMade, "Q:\\KAVRINTO", ERROR_FILE_NOT_FOUND, NULL},
 };
 
 INSTANTIATE_TEST_SUITE_P(Folders, WelcomePageRefusedTest, ::testing::ValuesIn(kRefusedCases),
@@ -443,7 +511,8 @@ TEST_P(WelcomePageNextLengthTest, KoreanFolderIsTakenOnlyWhenEveryFileFits)
     }
     else
     {
-        ASSERT_TRUE(ExpectWarningAndClose(m_hPage, FolderRefusedText(folder)));
+        ASSERT_TRUE(WaitForRefusal(m_installer, m_hPage));
+        ASSERT_TRUE(ExpectWarningAndClose(m_hPage, FolderRefusalText(kPathTooLong, folder)));
         ASSERT_TRUE(WaitUntilResponsive(m_hPage));
         EXPECT_TRUE(FindTopWindow(m_installer.Id(), kDriverCaption) == NULL);
         EXPECT_TRUE(::IsWindowVisible(m_hPage));
@@ -473,7 +542,9 @@ TEST_F(WelcomePageTest, ADoubleClickOnARefusedFolderShowsOneWarning)
     TypeFolder("D:\\A<B");
     ASSERT_TRUE(WaitUntilResponsive(m_hPage));
     ASSERT_TRUE(RealClicks(Control(m_hPage, kWelcomeNext), 2));
-    ASSERT_TRUE(ExpectWarningAndClose(m_hPage, FolderRefusedText("D:\\A<B")));
+    ASSERT_TRUE(WaitForRefusal(m_installer, m_hPage));
+    ASSERT_TRUE(
+        ExpectWarningAndClose(m_hPage, FolderRefusalText(kNotMade, "D:\\A<B", ERROR_INVALID_NAME)));
     ASSERT_TRUE(WaitUntilReady(m_hPage));
     EXPECT_TRUE(FlushQueuedInput(m_hPage));
     EXPECT_TRUE(WaitForMessageBoxOwnedBy(m_hPage, 0) == NULL) << "a second warning came";

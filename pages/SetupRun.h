@@ -16,6 +16,7 @@ struct InstallReport
     BOOL bProgramMissing;         // KAVRINTO.exe is not whole in the install folder
     BOOL bShortcutMissing;        // no desktop shortcut was saved
     BOOL bSettingNotStored;       // "FilePath" or "USB Downloader" was not stored
+    BOOL bDriverSetupInUse;       // another program holds Setup.exe open or runs it
 };
 
 class CSetupRun : public CWinApp
