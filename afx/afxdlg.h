@@ -60,6 +60,10 @@ private:
     int m_nModalResult;
 };
 
+// The message that the framework's message loop (DoModal) took from the queue last: in a handler
+// that the loop dispatched to, the one it runs for. NULL before the loop took any.
+const MSG* AfxGetCurrentMessage();
+
 // The state of one UpdateData call. A failed validation sets m_bFail; the exchanges after it do
 // nothing, and UpdateData returns FALSE.
 class CDataExchange

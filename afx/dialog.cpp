@@ -5,6 +5,18 @@
 #include "afxlatercalls.h"
 #include "afxtext.h"
 
+namespace {
+
+MSG s_msgCurrent;
+BOOL s_bAnyMessage;
+
+}  // namespace
+
+const MSG* AfxGetCurrentMessage()
+{
+    return s_bAnyMessage ? &s_msgCurrent : NULL;
+}
+
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd), m_bEndModal(FALSE), m_nModalResult(-1)
 {}
@@ -33,6 +45,8 @@ INT_PTR CDialog::DoModal()
         }
         if (bGot == -1)
             break;
+        s_msgCurrent = msg;
+        s_bAnyMessage = TRUE;
         if (!PreTranslateMessage(&msg))
         {
             ::TranslateMessage(&msg);

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "afxdlg.h"
+
 namespace {
 
 // Set while this thread empties its own queue: what it removes then is not the user's input to
@@ -22,9 +24,102 @@ BOOL IsClickMessage(UINT nMessage)
            (nMessage >= WM_NCXBUTTONDOWN && nMessage <= WM_NCXBUTTONDBLCLK);
 }
 
+// Bit 30 of a key message's lParam: the key was already down (an auto-repeat, or a release).
+BOOL WasKeyDown(LPARAM lParam)
+{
+    return (lParam & 0x40000000) != 0;
+}
+
+// Mouse buttons have virtual keys too; they are no keys here.
+BOOL IsMouseButtonKey(int nKey)
+{
+    return nKey == VK_LBUTTON || nKey == VK_RBUTTON || nKey == VK_MBUTTON || nKey == VK_XBUTTON1 ||
+           nKey == VK_XBUTTON2;
+}
+
+// The keys that hold a program's start back: those down now that were not down before the step
+// began. Whether a key is down, the system's state of it tells (GetAsyncKeyState), and so do the
+// key messages the thread takes: a key whose last message was a press or an auto-repeat, given
+// no longer ago than the keyboard's delay before its first auto-repeat, is held. Wine needs the
+// second: it sets its state of keys that the X server does not know as pressed, keys given by
+// SendInput among them, back to up whenever a window takes the focus, while their auto-repeat
+// goes on. A key whose release went to another program's window is let go after that delay.
+class CHeldKeys
+{
+public:
+    explicit CHeldKeys(const BYTE* abDownBefore) : m_dwRepeatDelay(RepeatDelayMs())
+    {
+        memcpy(m_abDownBefore, abDownBefore, sizeof(m_abDownBefore));
+        // What the thread took before the wait (a press given while the page was handed over).
+        BYTE abState[256];
+        if (!::GetKeyboardState(abState))
+            memset(abState, 0, sizeof(abState));
+        const DWORD dwNow = ::GetTickCount();
+        for (int nKey = 0; nKey < 256; ++nKey)
+        {
+            m_abPressed[nKey] = (abState[nKey] & 0x80) != 0;
+            m_adwPressedAt[nKey] = dwNow;
+        }
+    }
+
+    // A key message taken from the queue.
+    void Note(const MSG& msg)
+    {
+        UINT nKey = (UINT)msg.wParam & 0xFF;
+        if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
+        {
+            m_abPressed[nKey] = TRUE;
+            m_adwPressedAt[nKey] = ::GetTickCount();
+        }
+        else if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP)
+        {
+            m_abPressed[nKey] = FALSE;
+            m_abDownBefore[nKey] = FALSE;  // pressed again, it counts
+        }
+    }
+
+    // TRUE while a key pressed since the step began is down. A key down before it that is up
+    // now is no longer one of the keys down before.
+    BOOL AnyHeld()
+    {
+        const DWORD dwNow = ::GetTickCount();
+        BOOL bHeld = FALSE;
+        for (int nKey = 1; nKey < 256; ++nKey)
+        {
+            if (IsMouseButtonKey(nKey))
+                continue;
+            BOOL bDown = (::GetAsyncKeyState(nKey) & 0x8000) != 0 ||
+                         (m_abPressed[nKey] && dwNow - m_adwPressedAt[nKey] <= m_dwRepeatDelay);
+            if (!bDown)
+                m_abDownBefore[nKey] = FALSE;
+            else if (!m_abDownBefore[nKey])
+                bHeld = TRUE;
+        }
+        return bHeld;
+    }
+
+private:
+    // The keyboard's delay before the first auto-repeat (Control Panel: 250 ms to 1 s), and a
+    // margin for a thread slow to take its messages.
+    static DWORD RepeatDelayMs()
+    {
+        int nDelay = 3;
+        if (!::SystemParametersInfoA(SPI_GETKEYBOARDDELAY, 0, &nDelay, 0) || nDelay < 0 ||
+            nDelay > 3)
+            nDelay = 3;
+        return (DWORD)(nDelay + 1) * 250 + 250;
+    }
+
+    BYTE m_abDownBefore[256];
+    BYTE m_abPressed[256];  // the last message of the key taken was a press or an auto-repeat
+    DWORD m_adwPressedAt[256];
+    DWORD m_dwRepeatDelay;
+};
+
 // Removes the input waiting in this thread's queue; *pdwLatest receives the time of the latest
-// click or key among it. FALSE when there was no click or key.
-BOOL DrainQueuedInput(DWORD* pdwLatest)
+// click or key among it. FALSE when there was no click or key. pKeys, when not NULL, is told of
+// each key message.
+BOOL DrainQueuedInput(DWORD* pdwLatest, CHeldKeys* pKeys = NULL)
 {
     static const UINT kInputRanges[][2] = {
         {WM_KEYFIRST, WM_KEYLAST},
@@ -40,6 +135,8 @@ BOOL DrainQueuedInput(DWORD* pdwLatest)
         {
             if (!IsClickMessage(msg.message) && !IsKeyMessage(msg.message))
                 continue;
+            if (pKeys != NULL && IsKeyMessage(msg.message))
+                pKeys->Note(msg);
             if (!bAny || (LONG)(msg.time - *pdwLatest) > 0)
                 *pdwLatest = msg.time;
             bAny = TRUE;
@@ -83,12 +180,6 @@ BOOL IsKeyRelease(UINT nMessage)
     return nMessage == WM_KEYUP || nMessage == WM_SYSKEYUP;
 }
 
-// Bit 30 of a key message's lParam: the key was already down (an auto-repeat, or a release).
-BOOL WasKeyDown(LPARAM lParam)
-{
-    return (lParam & 0x40000000) != 0;
-}
-
 BOOL IsEditControl(HWND hWnd)
 {
     char szClass[8];
@@ -126,6 +217,12 @@ BOOL IsTypingKey(UINT nKey)
     case VK_LSHIFT:
     case VK_RSHIFT:
     case VK_CAPITAL:
+    // What an input method (IME) makes of the keys it takes, and its mode keys: with it on,
+    // Hangul or Kana typed into the field arrive so, and only the message loop's
+    // TranslateMessage hands them to it.
+    case VK_PROCESSKEY:
+    case VK_HANGUL:  // also VK_KANA
+    case VK_HANJA:   // also VK_KANJI
         return TRUE;
     }
     return FALSE;
@@ -187,6 +284,7 @@ BOOL AfxIsEarlyInput(const MSG* pMsg, BOOL bRemoved)
 {
     UINT nMessage = pMsg->message;
     HWND hWndGuarded = s_rule.hWndGuarded;
+    // The input method's own messages (WM_IME_*) lie outside both ranges: they pass.
     if (hWndGuarded == NULL || !(IsClickMessage(nMessage) || IsKeyMessage(nMessage)))
         return FALSE;
     if (pMsg->hwnd != hWndGuarded && !::IsChild(hWndGuarded, pMsg->hwnd))
@@ -261,9 +359,52 @@ int AfxMessageBox(HWND hOwner, LPCSTR pszText, LPCSTR pszCaption, UINT nType)
     return nResult;
 }
 
-void AfxWaitOutQuickInput(DWORD dwInputTime)
+namespace {
+
+// How often the start looks at the keys again while one is held.
+const DWORD kHeldKeyPollMs = 50;
+
+// A modifier has a key for either side besides its own; a system that does not tell the sides
+// apart in one of the two states must not make a held Shift look pressed anew.
+void MarkBothSidesDown(BYTE* abDown)
+{
+    static const BYTE kSides[][3] = {
+        {VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+        {VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+        {VK_MENU, VK_LMENU, VK_RMENU},
+    };
+    for (size_t i = 0; i < sizeof(kSides) / sizeof(kSides[0]); ++i)
+    {
+        if (abDown[kSides[i][0]] || abDown[kSides[i][1]] || abDown[kSides[i][2]])
+            abDown[kSides[i][0]] = abDown[kSides[i][1]] = abDown[kSides[i][2]] = 1;
+    }
+}
+
+}  // namespace
+
+void AfxGetStepInput(AFX_STEP_INPUT* pInput)
+{
+    pInput->dwTime = (DWORD)::GetMessageTime();
+    BYTE abState[256];
+    if (!::GetKeyboardState(abState))
+        memset(abState, 0, sizeof(abState));
+    for (int nKey = 0; nKey < 256; ++nKey)
+        pInput->abDownBefore[nKey] = (abState[nKey] & 0x80) != 0;
+    MarkBothSidesDown(pInput->abDownBefore);
+
+    // The press that began the step was not down before it.
+    const MSG* pCurrent = AfxGetCurrentMessage();
+    if (pCurrent != NULL && pCurrent->time == pInput->dwTime &&
+        (pCurrent->message == WM_KEYDOWN || pCurrent->message == WM_SYSKEYDOWN) &&
+        !WasKeyDown(pCurrent->lParam))
+        pInput->abDownBefore[pCurrent->wParam & 0xFF] = 0;
+}
+
+void AfxWaitOutQuickInput(const AFX_STEP_INPUT* pInput)
 {
     const DWORD dwDoubleClick = ::GetDoubleClickTime();
+    const DWORD dwInputTime = pInput->dwTime;
+    CHeldKeys keys(pInput->abDownBefore);
     DWORD dwQuietFrom = dwInputTime;
     for (;;)
     {
@@ -276,8 +417,18 @@ void AfxWaitOutQuickInput(DWORD dwInputTime)
         if (nLeft > 0)
             ::Sleep((DWORD)nLeft);
         DWORD dwLatest = 0;
-        if (!DrainQueuedInput(&dwLatest) || (LONG)(dwLatest - dwQuietFrom) <= 0)
+        BOOL bLater = DrainQueuedInput(&dwLatest, &keys) && (LONG)(dwLatest - dwQuietFrom) > 0;
+        // A key held for minutes holds the start back for minutes: nothing comes until it is
+        // let go, and then the program starts at once. Its auto-repeat would otherwise reach
+        // the program's window, whose default button takes Enter and Space.
+        BOOL bHeld = keys.AnyHeld();
+        if (bLater)
+        {
+            dwQuietFrom = dwLatest;
+            continue;
+        }
+        if (!bHeld)
             return;
-        dwQuietFrom = dwLatest;
+        ::Sleep(kHeldKeyPollMs);
     }
 }

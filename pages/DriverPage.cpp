@@ -42,12 +42,15 @@ BOOL CDriverPage::OnInitDialog()
     return TRUE;
 }
 
-// The driver setup program's window comes up where the user is clicking: it starts only once
-// the rest of a double-click aimed at "Next  >>" has come and gone. pContext: the time of the
-// input that began the step.
+// The driver setup program's window comes up where the user is clicking and typing: it starts
+// only once the rest of a double-click aimed at "Next  >>" has come and gone and no key pressed
+// since is held (its auto-repeat would press the program's default button). Held for minutes,
+// such a key keeps the program from starting for minutes, with the access page on screen and
+// not reacting, until it is let go. pContext: the AFX_STEP_INPUT of the click or key on
+// "Next  >>".
 static void WaitOutQuickInputBeforeSetup(void* pContext)
 {
-    AfxWaitOutQuickInput(*(const DWORD*)pContext);
+    AfxWaitOutQuickInput(static_cast<const AFX_STEP_INPUT*>(pContext));
 }
 
 // A second start of the installer brings the driver setup program forward while it runs.
@@ -59,8 +62,10 @@ static void PublishDriverSetup(void*, DWORD dwProcessId)
 // The access page comes on screen first; it reacts once the driver setup program has ended.
 void CDriverPage::OnNext()
 {
-    // Read first: the hand-off takes messages from the queue, and the time with them.
-    DWORD dwInputTime = (DWORD)::GetMessageTime();
+    // Read first: the hand-off takes messages from the queue, and the time and the keyboard
+    // state with them.
+    AFX_STEP_INPUT input;
+    AfxGetStepInput(&input);
     HandOffToPage(this, m_pAccessPage, IDC_DRIVER_NEXT);
 
     DriverPackageResult result = {0, FALSE, FALSE};
@@ -69,7 +74,7 @@ void CDriverPage::OnNext()
     CString strDriverFolder;
     if (ReadWindowText(m_editDriverPath, strDriverFolder, MAX_PATH - 1))
     {
-        DriverSetupWatch watch = {WaitOutQuickInputBeforeSetup, PublishDriverSetup, &dwInputTime};
+        DriverSetupWatch watch = {WaitOutQuickInputBeforeSetup, PublishDriverSetup, &input};
         result = InstallDriverPackage(strDriverFolder, &watch);
         GetSetupRun()->OnAwaitedProgram(0);  // it has ended
     }

@@ -1,12 +1,16 @@
 // The input that a window just come on screen must not take (AfxDiscardEarlyInput): the rule
 // message by message, with times of its own (AfxIsEarlyInput), and then through the thread's
-// real message retrieval, where discarded input does nothing and sent messages pass.
+// real message retrieval, where discarded input does nothing, sent messages pass, and so does
+// typing through an input method (IME), with the messages an input method produces: Wine has
+// none.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <imm.h>
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "afx/afx.h"
 #include "tests/afx/AfxTestDialogs.h"
@@ -157,6 +161,32 @@ const CInputRow kInputRows[] = {
     {"SystemKeyHeldFromBefore",
      {{WM_SYSKEYDOWN, kPage, 20, 0, VK_F4, kAltFresh | kRepeat, true, true},
       {WM_SYSKEYUP, kPage, 21, 0, VK_F4, kAltFresh | kRelease, true, true}}},
+    // With an input method (IME) on, the keys it takes come as VK_PROCESSKEY and its mode keys
+    // as Hangul and Hanja (the same as Kana and Kanji): typing, which only the message loop
+    // hands to the input method, and which prolongs nothing.
+    {"InputMethodTypingIntoAnEditFieldPasses",
+     {{WM_KEYDOWN, kField, 0, 10, VK_HANGUL, kFresh, true, false},
+      {WM_KEYUP, kField, 0, 20, VK_HANGUL, kRelease, true, false},
+      {WM_KEYDOWN, kField, 1, 0, VK_PROCESSKEY, kFresh, true, false},
+      {WM_KEYUP, kField, 1, 10, 'G', kRelease, true, false},
+      {WM_KEYDOWN, kField, 2, 0, VK_PROCESSKEY, kRepeat, true, false},
+      {WM_KEYDOWN, kField, 3, 0, VK_HANJA, kFresh, true, false},
+      {WM_LBUTTONDOWN, kChild, 10, 0, 0, 0, true, false}}},
+    // The input method's own messages are no input: the characters and keys it gives back to a
+    // window (WM_CHAR, WM_KEYDOWN from DefWindowProc) are judged as they come.
+    {"InputMethodMessagesPass",
+     {{WM_IME_STARTCOMPOSITION, kField, 1, 0, 0, 0, true, false},
+      {WM_IME_COMPOSITION, kField, 1, 0, 0xC7D1, GCS_RESULTSTR, true, false},
+      {WM_IME_ENDCOMPOSITION, kField, 1, 0, 0, 0, true, false},
+      {WM_IME_CHAR, kField, 1, 0, 0xC7D1, kFresh, true, false},
+      {WM_IME_NOTIFY, kField, 1, 0, IMN_SETOPENSTATUS, 0, true, false},
+      {WM_IME_KEYDOWN, kChild, 1, 0, VK_RETURN, kFresh, true, false},
+      {WM_IME_CHAR, kChild, 1, 0, 0xC7D1, kFresh, true, false}}},
+    // On a button they type nothing: keys like any other.
+    {"InputMethodKeysOnAButtonAreDiscarded",
+     {{WM_KEYDOWN, kChild, 1, 0, VK_PROCESSKEY, kFresh, true, true},
+      {WM_KEYDOWN, kChild, 1, 0, VK_HANGUL, kFresh, true, true},
+      {WM_KEYUP, kChild, 1, 0, VK_HANJA, kRelease, true, true}}},
     {"OtherKeyHeldWhileOneIsPressedAfresh",
      {{WM_KEYDOWN, kChild, 20, 0, 'A', kFresh, true, false},
       {WM_KEYDOWN, kChild, 20, 10, 'B', kRepeat, true, true},
@@ -306,6 +336,96 @@ TEST_F(EarlyInputRuleTest, RetrievedInputDoesNothingAndSentMessagesPass)
     ASSERT_TRUE(::PostMessageA(hField, WM_CHAR, 'y', 1));
     HandleWaitingMessages();
     EXPECT_EQ(FieldText(m_page.m_hWnd), "xsy");
+}
+
+namespace {
+
+// The messages that reached a window's procedure, recorded by a subclass of it: message and
+// wParam.
+struct CReceived
+{
+    UINT nMessage;
+    WPARAM wParam;
+    bool operator==(const CReceived& other) const
+    {
+        return nMessage == other.nMessage && wParam == other.wParam;
+    }
+};
+
+std::vector<CReceived> s_received;
+WNDPROC s_pfnFieldProc;
+
+LRESULT CALLBACK RecordingFieldProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
+{
+    if ((nMessage >= WM_KEYFIRST && nMessage <= WM_KEYLAST) ||
+        (nMessage >= WM_IME_STARTCOMPOSITION && nMessage <= WM_IME_KEYLAST) ||
+        (nMessage >= WM_IME_SETCONTEXT && nMessage <= WM_IME_KEYUP))
+        s_received.push_back(CReceived{nMessage, wParam});
+    return ::CallWindowProcA(s_pfnFieldProc, hWnd, nMessage, wParam, lParam);
+}
+
+// Posts to hField the messages an input method gives a field for Hangul typed into it: the mode
+// key, the key it takes as VK_PROCESSKEY, its composition and the character it gives back ("한",
+// code page 949), and the release of the key. Wine has no input method: the messages are made
+// here as it would produce them.
+const CReceived kHangulTyped[] = {
+    {WM_KEYDOWN, VK_HANGUL},
+    {WM_KEYUP, VK_HANGUL},
+    {WM_KEYDOWN, VK_PROCESSKEY},
+    {WM_IME_STARTCOMPOSITION, 0},
+    {WM_IME_ENDCOMPOSITION, 0},
+    {WM_IME_CHAR, 0xC7D1},
+    {WM_KEYUP, 'G'},
+};
+
+bool PostHangulTyped(HWND hField)
+{
+    for (size_t i = 0; i < sizeof(kHangulTyped) / sizeof(kHangulTyped[0]); ++i)
+    {
+        LPARAM lParam = kHangulTyped[i].nMessage == WM_KEYUP ? (LPARAM)0xC0000001 : 1;
+        if (!::PostMessageA(hField, kHangulTyped[i].nMessage, kHangulTyped[i].wParam, lParam))
+            return false;
+    }
+    return true;
+}
+
+std::string TextOf(HWND hField)
+{
+    char szText[64];
+    int cch = ::GetWindowTextA(hField, szText, sizeof(szText));
+    return std::string(szText, cch > 0 ? cch : 0);
+}
+
+}  // namespace
+
+// Hangul typed through an input method just after the window came: every message of it reaches
+// the field, the two bytes of the character it becomes among them, and the field shows what the
+// same typing shows in a field that no rule holds back.
+TEST_F(EarlyInputRuleTest, HangulThroughAnInputMethodReachesTheField)
+{
+    HWND hField = ::GetDlgItem(m_page.m_hWnd, IDC_AFX_FIELD);
+    HWND hFree = ::GetDlgItem(m_other.m_hWnd, IDC_AFX_FIELD);
+    HandleWaitingMessages();
+    ASSERT_TRUE(PostHangulTyped(hFree));
+    HandleWaitingMessages();
+
+    s_received.clear();
+    s_pfnFieldProc =
+        (WNDPROC)::SetWindowLongPtrA(hField, GWLP_WNDPROC, (LONG_PTR)RecordingFieldProc);
+    // The quiet time lies a minute ahead: everything given now is early.
+    AfxDiscardEarlyInput(m_page.m_hWnd, ::GetTickCount() + 60000);
+    ASSERT_TRUE(PostHangulTyped(hField));
+    HandleWaitingMessages();
+    ::SetWindowLongPtrA(hField, GWLP_WNDPROC, (LONG_PTR)s_pfnFieldProc);
+
+    std::vector<CReceived> expected(kHangulTyped,
+                                    kHangulTyped + sizeof(kHangulTyped) / sizeof(kHangulTyped[0]));
+    expected.push_back(CReceived{WM_CHAR, 0xC7});  // posted by DefWindowProc for WM_IME_CHAR
+    expected.push_back(CReceived{WM_CHAR, 0xD1});
+    EXPECT_TRUE(s_received == expected)
+        << s_received.size() << " messages reached the field, of " << expected.size();
+    EXPECT_EQ(TextOf(hField), TextOf(hFree));
+    EXPECT_FALSE(TextOf(hFree).empty());
 }
 
 // What the held-key rule relies on: a key pressed again without being released, as the keyboard's

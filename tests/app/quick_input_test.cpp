@@ -9,8 +9,8 @@
 // still take a typed code afterwards.
 // The same rule for what else comes up under the user's hands: the three message boxes
 // (refusal, rejection, report), which quick or held keys must not close unseen, and the driver
-// setup program, which starts only once a double-click on "Next  >>" has come and gone. Typing
-// into the code field is taken at once. The keyboard alone still walks to an installation, and
+// setup program, which starts only once a double-click on "Next  >>" has come and gone and a key
+// held after a click or Space on it has been let go. Typing into the code field is taken at once. The keyboard alone still walks to an installation, and
 // "Browse" with its browser open behind the page brings the browser forward.
 #include <algorithm>
 #include <ostream>
@@ -629,6 +629,105 @@ TEST_P(SetupStartQuickInputTest, DriverSetupProgramGetsNoneOfIt)
 
 INSTANTIATE_TEST_SUITE_P(DriverPageNext, SetupStartQuickInputTest,
                          ::testing::ValuesIn(kSetupStartRows), harness::CaseName());
+
+namespace {
+
+// What began the step on the driver page's "Next  >>" before the key was held.
+enum EStepBegun
+{
+    kByClick,         // a real click on it
+    kBySpace,         // Space pressed and released on it, focused
+    kByTheHeldPress,  // the held key's own press, on it focused (Enter)
+};
+
+// A click or Space on "Next  >>", then Enter or Space held down with its auto-repeat, as an
+// impatient user gives them.
+struct CHeldKeyRow
+{
+    const char* pszName;
+    EStepBegun eBegun;
+    WORD vk;
+    DWORD heldMs;
+};
+
+const CHeldKeyRow kHeldKeyRows[] = {
+    {"ClickThenEnterHeld1200ms", kByClick, VK_RETURN, 1200},
+    {"ClickThenSpaceHeld2000ms", kByClick, VK_SPACE, 2000},
+    {"SpaceThenEnterHeld1500ms", kBySpace, VK_RETURN, 1500},
+    {"SpaceThenSpaceHeld1200ms", kBySpace, VK_SPACE, 1200},
+    {"EnterHeldFromItsPress2000ms", kByTheHeldPress, VK_RETURN, 2000},
+};
+
+void PrintTo(const CHeldKeyRow& row, std::ostream* pOut)
+{
+    *pOut << row.pszName;
+}
+
+}  // namespace
+
+class HeldKeyQuickInputTest : public ChainTest, public ::testing::WithParamInterface<CHeldKeyRow>
+{
+};
+
+// The held key never reaches the driver setup program: it starts only once the key is let go,
+// so its window is still open afterwards, the installer waits for it, and the key typed nothing
+// into the access page. Its default button takes Enter and Space, so the auto-repeat would
+// otherwise close it before the user saw it. The keys are held for longer than twice the
+// double-click time, the longest that quick input alone holds the start back.
+TEST_P(HeldKeyQuickInputTest, DriverSetupProgramStartsOnceTheKeyIsLetGo)
+{
+    const CHeldKeyRow& row = GetParam();
+    HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment(NULL));
+    ASSERT_TRUE(hDriver != NULL);
+    ASSERT_TRUE(PrepareForRealKeys(hDriver));
+    if (row.eBegun == kByClick)
+    {
+        ASSERT_TRUE(RealClicks(Control(hDriver, kDriverNext), 1));
+    }
+    else
+    {
+        ASSERT_TRUE(FocusControl(hDriver, kDriverNext));
+        if (row.eBegun == kBySpace)
+        {
+            ASSERT_TRUE(RealKey(VK_SPACE));
+        }
+    }
+    ASSERT_TRUE(RealKeyHeld(row.vk, row.heldMs, 33));
+    ULONGLONG nReleased = SystemTimeNow();
+
+    // It starts once the key is let go, not before.
+    HWND hAccess = FindTopWindow(m_installer.Id(), kAccessCaption);
+    ASSERT_TRUE(hAccess != NULL) << "the access page did not come";
+    ASSERT_TRUE(WaitUntil([] { return !ReadStandInStarts().empty(); }, kInstallWaitMs))
+        << "the driver setup program did not start";
+    std::vector<CStandInStart> starts = ReadStandInStarts();
+    ASSERT_EQ(starts.size(), 1u);
+    // FILETIME counts 100 ns; the slack covers the clocks' granularity.
+    const LONGLONG nSlackMs = 30;
+    ASSERT_GE((LONGLONG)(starts[0].nStartTime - nReleased) / 10000, -nSlackMs)
+        << "the driver setup program started while the key was held";
+
+    // Its window comes and stays, unless something else closes it and the installer goes on.
+    HWND hStandIn = NULL;
+    ASSERT_TRUE(WaitUntil(
+        [&] { return (hStandIn = VisibleStandInWindow()) != NULL || IsResponsive(hAccess); },
+        kInstallWaitMs))
+        << "neither the driver setup program's window came nor did the installer go on";
+    ASSERT_TRUE(hStandIn != NULL && WaitUntilReady(hStandIn) && ::IsWindowVisible(hStandIn))
+        << "the driver setup program's window closed unseen; the installer went on";
+    EXPECT_FALSE(IsResponsive(hAccess)) << "the installer does not wait for the program";
+
+    // The user closes it: the run goes on where it was, and the key typed nothing.
+    ASSERT_TRUE(ClickButton(hStandIn, IDOK));
+    ASSERT_TRUE(WaitUntilReady(hAccess));
+    EXPECT_EQ(VisibleTopWindows(m_installer.Id()), std::vector<HWND>(1, hAccess));
+    EXPECT_EQ(ControlText(hAccess, kAccessCodeField), "");
+    EXPECT_FALSE(ReadSetting(kModeValue).bExists);
+    EXPECT_EQ(ReadStandInStarts().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(DriverPageNext, HeldKeyQuickInputTest, ::testing::ValuesIn(kHeldKeyRows),
+                         harness::CaseName());
 
 class KeyboardWalkTest : public ChainTest
 {

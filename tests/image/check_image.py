@@ -86,6 +86,7 @@ OLDEST_WINDOWS = {
     "user32.dll": dict.fromkeys(
         ["BeginPaint", "CallNextHookEx", "CreateDialogParamA", "DestroyWindow",
          "DispatchMessageA", "DrawIcon", "EnableWindow", "EndPaint", "EnumWindows",
+         "GetAsyncKeyState", "GetKeyboardState",
          "GetClassNameA", "GetClientRect", "GetDlgItem", "GetDoubleClickTime", "GetMessageA",
          "GetMessageTime", "GetParent",
          "GetSystemMetrics", "GetWindowLongA", "GetWindowRect", "GetWindowTextA",
