@@ -8,6 +8,7 @@
 // pixels are those of the bitmap unchanged. A second table shows in Wine's relay trace the filter
 // the picture is scaled with on Windows NT and on Windows 98, and that at 96 DPI it is not.
 // Sizes are read as window rectangles: a GDI handle of another process is no use under Wine.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -163,6 +164,73 @@ std::string RectText(const RECT& rect)
     char sz[80];
     wsprintfA(sz, "(%ld, %ld)-(%ld, %ld)", rect.left, rect.top, rect.right, rect.bottom);
     return sz;
+}
+
+// Where two pictures of one size (top-down rows of blue, green, red) differ: how many pixels,
+// the rectangle around them and the first of them in both; empty when they are the same.
+std::string PixelDifference(const SIZE& size, const std::string& seen, const std::string& expected)
+{
+    const size_t cbPicture = (size_t)size.cx * size.cy * 3;
+    if (seen.size() != cbPicture || expected.size() != cbPicture)
+    {
+        char sz[120];
+        wsprintfA(sz, "%lu bytes seen and %lu expected for %ld x %ld pixels",
+                  (unsigned long)seen.size(), (unsigned long)expected.size(), size.cx, size.cy);
+        return sz;
+    }
+    long nDiffering = 0;
+    RECT around = {size.cx, size.cy, 0, 0};
+    size_t nFirst = 0;
+    for (size_t n = 0; n < cbPicture; n += 3)
+    {
+        if (seen.compare(n, 3, expected, n, 3) == 0)
+            continue;
+        if (nDiffering++ == 0)
+            nFirst = n;
+        LONG x = (LONG)(n / 3 % size.cx), y = (LONG)(n / 3 / size.cx);
+        around = {std::min(around.left, x), std::min(around.top, y), std::max(around.right, x + 1),
+                  std::max(around.bottom, y + 1)};
+    }
+    if (nDiffering == 0)
+        return std::string();
+    const unsigned char* pSeen = (const unsigned char*)seen.data() + nFirst;
+    const unsigned char* pExpected = (const unsigned char*)expected.data() + nFirst;
+    char sz[240];
+    wsprintfA(sz,
+              "%ld of its %ld x %ld pixels differ, within %s; the first at (%ld, %ld) is "
+              "#%02x%02x%02x, the bitmap's #%02x%02x%02x",
+              nDiffering, size.cx, size.cy, RectText(around).c_str(), (long)(nFirst / 3 % size.cx),
+              (long)(nFirst / 3 / size.cx), pSeen[2], pSeen[1], pSeen[0], pExpected[2],
+              pExpected[1], pExpected[0]);
+    return sz;
+}
+
+// Saves a picture (top-down rows of blue, green, red) as a 24-bit bitmap file.
+bool SavePicture(const std::string& path, const SIZE& size, const std::string& pixels)
+{
+    if (pixels.size() != (size_t)size.cx * size.cy * 3)
+        return false;
+    const DWORD cbRow = ((DWORD)size.cx * 3 + 3) & ~3u;
+    BITMAPFILEHEADER file;
+    ZeroMemory(&file, sizeof(file));
+    BITMAPINFOHEADER info;
+    ZeroMemory(&info, sizeof(info));
+    file.bfType = 0x4d42;  // "BM"
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + cbRow * size.cy;
+    info.biSize = sizeof(info);
+    info.biWidth = size.cx;
+    info.biHeight = size.cy;  // bottom-up, the form every viewer reads
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    std::string bytes((const char*)&file, sizeof(file));
+    bytes.append((const char*)&info, sizeof(info));
+    for (LONG y = size.cy - 1; y >= 0; --y)
+    {
+        bytes.append(pixels, (size_t)y * size.cx * 3, (size_t)size.cx * 3);
+        bytes.append(cbRow - (size_t)size.cx * 3, '\0');
+    }
+    return WriteFileBytes(path, bytes);
 }
 
 // The font of the pages at a DPI: "돋움" (Dotum), 10 points, as the dialog manager makes it.
@@ -404,10 +472,20 @@ TEST_P(DisplayScaleTest, PagesAndBoxesKeepTheirLayout)
     // At 100 % the picture shows as the control shows the bitmap unchanged, every pixel.
     if (row.dwDpi == 96)
     {
-        EXPECT_FALSE(walk.picturePixels.empty());
-        EXPECT_TRUE(walk.picturePixels == UnchangedPicturePixels(walk.picture))
-            << "the welcome picture's " << walk.picture.cx << " x " << walk.picture.cy
-            << " pixels on the screen are not those of the unchanged bitmap";
+        const std::string expected = UnchangedPicturePixels(walk.picture);
+        const std::string difference = PixelDifference(walk.picture, walk.picturePixels, expected);
+        if (!difference.empty())
+        {
+            // Both pictures into the sandbox folder, which a failed test leaves, for a look.
+            const std::string folder = GetEnv("KAVRINTO_SANDBOX");
+            const std::string seenPath = folder + "/welcome-picture-seen.bmp";
+            const std::string expectedPath = folder + "/welcome-picture-expected.bmp";
+            SavePicture(UnixPathToWindows(seenPath), walk.picture, walk.picturePixels);
+            SavePicture(UnixPathToWindows(expectedPath), walk.picture, expected);
+            ADD_FAILURE() << "the welcome picture on the screen is not the unchanged bitmap: "
+                          << difference << " (saved as " << seenPath << " beside " << expectedPath
+                          << ")";
+        }
     }
 
     // The browser: (700, 500) scaled, moved left and up only as far as the screen needs.
