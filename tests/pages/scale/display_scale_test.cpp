@@ -5,8 +5,9 @@
 // controls overlap that do not at 96 DPI, each static text fits its control in the page's font,
 // the welcome picture keeps its 96-DPI share of the page within 4 %, and the browser opens at
 // (700, 500) scaled by DPI / 96, moved just enough to lie on the screen; at 96 DPI the picture's
-// pixels are those of the bitmap unchanged. A second table shows in Wine's relay trace the filter
-// the picture is scaled with on Windows NT and on Windows 98, and that at 96 DPI it is not.
+// pixels, once painted and on the screen, are those of the bitmap unchanged. A second table shows
+// in Wine's relay trace the filter the picture is scaled with on Windows NT and on Windows 98, and
+// that at 96 DPI it is not.
 // Sizes are read as window rectangles: a GDI handle of another process is no use under Wine.
 #include <algorithm>
 #include <functional>
@@ -45,8 +46,8 @@ struct CLayout
     std::vector<CControl> controls;
 };
 
-// What one walk at one DPI saw, by the name of each page or box, the browser's place, and the
-// pixels inside the welcome picture's control as the screen shows them.
+// What one walk at one DPI saw, by the name of each page or box, the browser's place, and at
+// 96 DPI the pixels inside the welcome picture's control as the screen shows them.
 struct CWalk
 {
     std::map<std::string, CLayout> layouts;
@@ -164,6 +165,26 @@ std::string RectText(const RECT& rect)
     char sz[80];
     wsprintfA(sz, "(%ld, %ld)-(%ld, %ld)", rect.left, rect.top, rect.right, rect.bottom);
     return sz;
+}
+
+// The screen's pixels inside the welcome picture's control, whose client size goes to *pSize,
+// once the control has painted and the screen shows the bitmap unchanged there; the last seen
+// when that does not come within kWaitMs. WaitUntilReady sees only the page paint, and the page's
+// thread paints the picture after it; Wine then puts a thread's painting on the screen when the
+// thread next waits for messages. Under load the screen showed the page's background there.
+std::string PicturePixelsOnceShown(HWND hPicture, SIZE* pSize)
+{
+    RECT client;
+    ::GetClientRect(hPicture, &client);
+    const std::string expected = UnchangedPicturePixels({client.right, client.bottom});
+    std::string pixels;
+    WaitUntil([&] {
+        // A paint still to come would draw over what the screen shows now.
+        bool bPainted = !::GetUpdateRect(hPicture, NULL, FALSE);
+        pixels = ClientPixels(hPicture, pSize);
+        return bPainted && !expected.empty() && pixels == expected;
+    });
+    return pixels;
 }
 
 // Where two pictures of one size (top-down rows of blue, green, red) differ: how many pixels,
@@ -311,7 +332,8 @@ protected:
             ADD_FAILURE() << "no welcome picture on screen";
             return false;
         }
-        pWalk->picturePixels = ClientPixels(hPicture, &pWalk->picture);
+        if (dwDpi == 96)
+            pWalk->picturePixels = PicturePixelsOnceShown(hPicture, &pWalk->picture);
 
         // The real mouse on "Browse" where the scaled page shows it.
         if (!WaitUntilTakesInput(hWelcome) || !RealClicks(Control(hWelcome, kWelcomeBrowse), 1))
@@ -482,9 +504,10 @@ TEST_P(DisplayScaleTest, PagesAndBoxesKeepTheirLayout)
             const std::string expectedPath = folder + "/welcome-picture-expected.bmp";
             SavePicture(UnixPathToWindows(seenPath), walk.picture, walk.picturePixels);
             SavePicture(UnixPathToWindows(expectedPath), walk.picture, expected);
-            ADD_FAILURE() << "the welcome picture on the screen is not the unchanged bitmap: "
-                          << difference << " (saved as " << seenPath << " beside " << expectedPath
-                          << ")";
+            ADD_FAILURE() << "the welcome picture on the screen did not become the unchanged "
+                             "bitmap within "
+                          << kWaitMs << " ms: " << difference << " (saved as " << seenPath
+                          << " beside " << expectedPath << ")";
         }
     }
 
