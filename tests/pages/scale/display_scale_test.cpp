@@ -5,9 +5,11 @@
 // controls overlap that do not at 96 DPI, each static text fits its control in the page's font,
 // the welcome picture keeps its 96-DPI share of the page within 4 %, and the browser opens at
 // (700, 500) scaled by DPI / 96, moved just enough to lie on the screen; at 96 DPI the picture's
-// pixels are those of the bitmap unchanged. A second table shows in Wine's relay trace the filter
-// the picture is scaled with on Windows NT and on Windows 98, and that at 96 DPI it is not.
+// pixels, once painted and on the screen, are those of the bitmap unchanged. A second table shows
+// in Wine's relay trace the filter the picture is scaled with on Windows NT and on Windows 98, and
+// that at 96 DPI it is not.
 // Sizes are read as window rectangles: a GDI handle of another process is no use under Wine.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -44,8 +46,8 @@ struct CLayout
     std::vector<CControl> controls;
 };
 
-// What one walk at one DPI saw, by the name of each page or box, the browser's place, and the
-// pixels inside the welcome picture's control as the screen shows them.
+// What one walk at one DPI saw, by the name of each page or box, the browser's place, and at
+// 96 DPI the pixels inside the welcome picture's control as the screen shows them.
 struct CWalk
 {
     std::map<std::string, CLayout> layouts;
@@ -165,6 +167,93 @@ std::string RectText(const RECT& rect)
     return sz;
 }
 
+// The screen's pixels inside the welcome picture's control, whose client size goes to *pSize,
+// once the control has painted and the screen shows the bitmap unchanged there; the last seen
+// when that does not come within kWaitMs. WaitUntilReady sees only the page paint, and the page's
+// thread paints the picture after it; Wine then puts a thread's painting on the screen when the
+// thread next waits for messages. Under load the screen showed the page's background there.
+std::string PicturePixelsOnceShown(HWND hPicture, SIZE* pSize)
+{
+    RECT client;
+    ::GetClientRect(hPicture, &client);
+    const std::string expected = UnchangedPicturePixels({client.right, client.bottom});
+    std::string pixels;
+    WaitUntil([&] {
+        // A paint still to come would draw over what the screen shows now.
+        bool bPainted = !::GetUpdateRect(hPicture, NULL, FALSE);
+        pixels = ClientPixels(hPicture, pSize);
+        return bPainted && !expected.empty() && pixels == expected;
+    });
+    return pixels;
+}
+
+// Where two pictures of one size (top-down rows of blue, green, red) differ: how many pixels,
+// the rectangle around them and the first of them in both; empty when they are the same.
+std::string PixelDifference(const SIZE& size, const std::string& seen, const std::string& expected)
+{
+    const size_t cbPicture = (size_t)size.cx * size.cy * 3;
+    if (seen.size() != cbPicture || expected.size() != cbPicture)
+    {
+        char sz[120];
+        wsprintfA(sz, "%lu bytes seen and %lu expected for %ld x %ld pixels",
+                  (unsigned long)seen.size(), (unsigned long)expected.size(), size.cx, size.cy);
+        return sz;
+    }
+    long nDiffering = 0;
+    RECT around = {size.cx, size.cy, 0, 0};
+    size_t nFirst = 0;
+    for (size_t n = 0; n < cbPicture; n += 3)
+    {
+        if (seen.compare(n, 3, expected, n, 3) == 0)
+            continue;
+        if (nDiffering++ == 0)
+            nFirst = n;
+        LONG x = (LONG)(n / 3 % size.cx), y = (LONG)(n / 3 / size.cx);
+        around = {std::min(around.left, x), std::min(around.top, y), std::max(around.right, x + 1),
+                  std::max(around.bottom, y + 1)};
+    }
+    if (nDiffering == 0)
+        return std::string();
+    const unsigned char* pSeen = (const unsigned char*)seen.data() + nFirst;
+    const unsigned char* pExpected = (const unsigned char*)expected.data() + nFirst;
+    char sz[240];
+    wsprintfA(sz,
+              "%ld of its %ld x %ld pixels differ, within %s; the first at (%ld, %ld) is "
+              "#%02x%02x%02x, the bitmap's #%02x%02x%02x",
+              nDiffering, size.cx, size.cy, RectText(around).c_str(), (long)(nFirst / 3 % size.cx),
+              (long)(nFirst / 3 / size.cx), pSeen[2], pSeen[1], pSeen[0], pExpected[2],
+              pExpected[1], pExpected[0]);
+    return sz;
+}
+
+// Saves a picture (top-down rows of blue, green, red) as a 24-bit bitmap file.
+bool SavePicture(const std::string& path, const SIZE& size, const std::string& pixels)
+{
+    if (pixels.size() != (size_t)size.cx * size.cy * 3)
+        return false;
+    const DWORD cbRow = ((DWORD)size.cx * 3 + 3) & ~3u;
+    BITMAPFILEHEADER file;
+    ZeroMemory(&file, sizeof(file));
+    BITMAPINFOHEADER info;
+    ZeroMemory(&info, sizeof(info));
+    file.bfType = 0x4d42;  // "BM"
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + cbRow * size.cy;
+    info.biSize = sizeof(info);
+    info.biWidth = size.cx;
+    info.biHeight = size.cy;  // bottom-up, the form every viewer reads
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    std::string bytes((const char*)&file, sizeof(file));
+    bytes.append((const char*)&info, sizeof(info));
+    for (LONG y = size.cy - 1; y >= 0; --y)
+    {
+        bytes.append(pixels, (size_t)y * size.cx * 3, (size_t)size.cx * 3);
+        bytes.append(cbRow - (size_t)size.cx * 3, '\0');
+    }
+    return WriteFileBytes(path, bytes);
+}
+
 // The font of the pages at a DPI: "돋움" (Dotum), 10 points, as the dialog manager makes it.
 HFONT PageFont(DWORD dwDpi)
 {
@@ -243,7 +332,8 @@ protected:
             ADD_FAILURE() << "no welcome picture on screen";
             return false;
         }
-        pWalk->picturePixels = ClientPixels(hPicture, &pWalk->picture);
+        if (dwDpi == 96)
+            pWalk->picturePixels = PicturePixelsOnceShown(hPicture, &pWalk->picture);
 
         // The real mouse on "Browse" where the scaled page shows it.
         if (!WaitUntilTakesInput(hWelcome) || !RealClicks(Control(hWelcome, kWelcomeBrowse), 1))
@@ -404,10 +494,21 @@ TEST_P(DisplayScaleTest, PagesAndBoxesKeepTheirLayout)
     // At 100 % the picture shows as the control shows the bitmap unchanged, every pixel.
     if (row.dwDpi == 96)
     {
-        EXPECT_FALSE(walk.picturePixels.empty());
-        EXPECT_TRUE(walk.picturePixels == UnchangedPicturePixels(walk.picture))
-            << "the welcome picture's " << walk.picture.cx << " x " << walk.picture.cy
-            << " pixels on the screen are not those of the unchanged bitmap";
+        const std::string expected = UnchangedPicturePixels(walk.picture);
+        const std::string difference = PixelDifference(walk.picture, walk.picturePixels, expected);
+        if (!difference.empty())
+        {
+            // Both pictures into the sandbox folder, which a failed test leaves, for a look.
+            const std::string folder = GetEnv("KAVRINTO_SANDBOX");
+            const std::string seenPath = folder + "/welcome-picture-seen.bmp";
+            const std::string expectedPath = folder + "/welcome-picture-expected.bmp";
+            SavePicture(UnixPathToWindows(seenPath), walk.picture, walk.picturePixels);
+            SavePicture(UnixPathToWindows(expectedPath), walk.picture, expected);
+            ADD_FAILURE() << "the welcome picture on the screen did not become the unchanged "
+                             "bitmap within "
+                          << kWaitMs << " ms: " << difference << " (saved as " << seenPath
+                          << " beside " << expectedPath << ")";
+        }
     }
 
     // The browser: (700, 500) scaled, moved left and up only as far as the screen needs.
