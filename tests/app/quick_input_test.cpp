@@ -118,8 +118,12 @@ const CQuickInputRow kQuickInputRows[] = {
 };
 
 // At Windows' default double-click time, the one users have: Enter held for 1.5 s and clicks
-// every 400 ms going on past 1 s, both over the driver step.
+// every 400 ms going on past 1 s, both over the driver step; and a double-click 300 ms apart,
+// whose second click comes once the short driver step has ended (at the short time it comes
+// during the step), to be judged by the access page's rule.
 const CQuickInputRow kQuickInputRowsAtWindowsDefault[] = {
+    {"DriverDoubleClick60PercentSetupNotStarted", kOnDriver, kClicks, 2, 60, kSetupNotStarted,
+     kAccessCaption, NULL, 0},
     {"DriverEnterHeld", kOnDriver, kEnterHeld, 0, 0, kStandInEndsAtOnce, kAccessCaption, NULL, 1},
     {"DriverClicksEvery80Percent", kOnDriver, kSlowClicks, 0, 80, kStandInEndsAtOnce,
      kAccessCaption, NULL, 1},
