@@ -10,8 +10,15 @@
 // The same rule for what else comes up under the user's hands: the three message boxes
 // (refusal, rejection, report), which quick or held keys must not close unseen, and the driver
 // setup program, which starts only once a double-click on "Next  >>" has come and gone and a key
-// held after a click or Space on it has been let go. Typing into the code field is taken at once. The keyboard alone still walks to an installation, and
-// "Browse" with its browser open behind the page brings the browser forward.
+// held after a click or Space on it has been let go. Typing into the code field is taken at once.
+// The keyboard alone still walks to an installation, and "Browse" with its browser open behind the
+// page brings the browser forward.
+// Every interval of the rows is a share of the system's double-click time as the installer reads
+// it (GetDoubleClickTime), so that each row gives the same input, measured against the rule, at
+// any setting: most rows run at a short double-click time set in their sandbox, and the tables
+// AtWindowsDefault at Windows' default of 500 ms (tests/app/CMakeLists.txt). Only what a user's
+// hands give whatever the setting stays in milliseconds: a key held 1.2 to 2 s, the auto-repeat
+// of a held key every 33 ms, a typist's 150 ms a key.
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -38,11 +45,11 @@ enum EPage
 
 enum EInput
 {
-    kClicks,           // nClicks real clicks, intervalMs apart, on the forward button
+    kClicks,           // nClicks real clicks, nIntervalPercent apart, on the forward button
     kEnterHeld,        // Enter held down on the focused forward button, with its auto-repeat
     kDeliberateClick,  // one click on it; then, once the next page takes input, one on that
-    kSlowClicks,       // clicks intervalMs apart from 300 ms after the page came, until it hands
-                       // over (or well past twice the double-click time)
+    kSlowClicks,       // clicks nIntervalPercent apart from 60 % of the double-click time after
+                       // the page came, until it hands over (or well past twice that time)
 };
 
 // The driver step behind the driver page's "Next  >>": short either way.
@@ -58,7 +65,7 @@ struct CQuickInputRow
     EPage ePage;
     EInput eInput;
     int nClicks;
-    DWORD intervalMs;
+    int nIntervalPercent;  // of the double-click time (IntervalMs)
     EDriverStep eStep;
     // Afterwards:
     const char* pszPage;  // the one page on screen; NULL: the run has ended
@@ -66,17 +73,18 @@ struct CQuickInputRow
     size_t nSetupStarts;
 };
 
-// One row a line, laid out by hand.
+// One row a line, laid out by hand. The intervals, in hundredths of the double-click time, are
+// 0, 80, 150 and 300 ms at Windows' default of 500 ms.
 // clang-format off
-#define CLICK_ROWS(page, pageName, step, stepName, caption, mode, starts)                        \
-    {pageName "DoubleClick0ms" stepName, page, kClicks, 2, 0, step, caption, mode, starts},       \
-    {pageName "DoubleClick80ms" stepName, page, kClicks, 2, 80, step, caption, mode, starts},     \
-    {pageName "DoubleClick150ms" stepName, page, kClicks, 2, 150, step, caption, mode, starts},   \
-    {pageName "DoubleClick300ms" stepName, page, kClicks, 2, 300, step, caption, mode, starts},   \
-    {pageName "TripleClick0ms" stepName, page, kClicks, 3, 0, step, caption, mode, starts},       \
-    {pageName "TripleClick80ms" stepName, page, kClicks, 3, 80, step, caption, mode, starts},     \
-    {pageName "TripleClick150ms" stepName, page, kClicks, 3, 150, step, caption, mode, starts},   \
-    {pageName "TripleClick300ms" stepName, page, kClicks, 3, 300, step, caption, mode, starts}
+#define CLICK_ROWS(page, pageName, step, stepName, caption, mode, starts)                          \
+    {pageName "DoubleClick0Percent" stepName, page, kClicks, 2, 0, step, caption, mode, starts},    \
+    {pageName "DoubleClick16Percent" stepName, page, kClicks, 2, 16, step, caption, mode, starts},  \
+    {pageName "DoubleClick30Percent" stepName, page, kClicks, 2, 30, step, caption, mode, starts},  \
+    {pageName "DoubleClick60Percent" stepName, page, kClicks, 2, 60, step, caption, mode, starts},  \
+    {pageName "TripleClick0Percent" stepName, page, kClicks, 3, 0, step, caption, mode, starts},    \
+    {pageName "TripleClick16Percent" stepName, page, kClicks, 3, 16, step, caption, mode, starts},  \
+    {pageName "TripleClick30Percent" stepName, page, kClicks, 3, 30, step, caption, mode, starts},  \
+    {pageName "TripleClick60Percent" stepName, page, kClicks, 3, 60, step, caption, mode, starts}
 // clang-format on
 
 const CQuickInputRow kQuickInputRows[] = {
@@ -87,7 +95,6 @@ const CQuickInputRow kQuickInputRows[] = {
     // The first click chooses the service-centre installation; the others change nothing more.
     CLICK_ROWS(kOnAccess, "Access", kStandInEndsAtOnce, "", kServiceDoneCaption, "0", 1),
     {"WelcomeEnterHeld", kOnWelcome, kEnterHeld, 0, 0, kStandInEndsAtOnce, kDriverCaption, NULL, 0},
-    {"DriverEnterHeld", kOnDriver, kEnterHeld, 0, 0, kStandInEndsAtOnce, kAccessCaption, NULL, 1},
     {"DriverEnterHeldSetupNotStarted", kOnDriver, kEnterHeld, 0, 0, kSetupNotStarted,
      kAccessCaption, NULL, 0},
     {"AccessEnterHeld", kOnAccess, kEnterHeld, 0, 0, kStandInEndsAtOnce, kServiceDoneCaption, "0",
@@ -102,13 +109,24 @@ const CQuickInputRow kQuickInputRows[] = {
     {"AccessThenExitDeliberately", kOnAccess, kDeliberateClick, 0, 0, kStandInEndsAtOnce, NULL, "0",
      1},
     // Each click comes within the double-click time of the one before: a series begun on the
-    // page before would be discarded whole, but not past twice the double-click time.
-    {"DriverClicksEvery400ms", kOnDriver, kSlowClicks, 0, 400, kStandInEndsAtOnce, kAccessCaption,
-     NULL, 1},
-    {"AccessClicksEvery400ms", kOnAccess, kSlowClicks, 0, 400, kStandInEndsAtOnce,
+    // page before would be discarded whole, but not past twice the double-click time. Or each
+    // comes later than that: the second is taken.
+    {"AccessClicksEvery80Percent", kOnAccess, kSlowClicks, 0, 80, kStandInEndsAtOnce,
      kServiceDoneCaption, "0", 1},
-    {"AccessClicksEvery600ms", kOnAccess, kSlowClicks, 0, 600, kStandInEndsAtOnce,
+    {"AccessClicksEvery120Percent", kOnAccess, kSlowClicks, 0, 120, kStandInEndsAtOnce,
      kServiceDoneCaption, "0", 1},
+};
+
+// At Windows' default double-click time, the one users have: Enter held for 1.5 s and clicks
+// every 400 ms going on past 1 s, both over the driver step; and a double-click 300 ms apart,
+// whose second click comes once the short driver step has ended (at the short time it comes
+// during the step), to be judged by the access page's rule.
+const CQuickInputRow kQuickInputRowsAtWindowsDefault[] = {
+    {"DriverDoubleClick60PercentSetupNotStarted", kOnDriver, kClicks, 2, 60, kSetupNotStarted,
+     kAccessCaption, NULL, 0},
+    {"DriverEnterHeld", kOnDriver, kEnterHeld, 0, 0, kStandInEndsAtOnce, kAccessCaption, NULL, 1},
+    {"DriverClicksEvery80Percent", kOnDriver, kSlowClicks, 0, 80, kStandInEndsAtOnce,
+     kAccessCaption, NULL, 1},
 };
 
 #undef CLICK_ROWS
@@ -155,6 +173,12 @@ DWORD DeliberateDelayMs()
     return ::GetDoubleClickTime() + 100;
 }
 
+// nPercent hundredths of the system's double-click time, in milliseconds.
+DWORD IntervalMs(int nPercent)
+{
+    return ::GetDoubleClickTime() * nPercent / 100;
+}
+
 }  // namespace
 
 class QuickInputTest : public ChainTest, public ::testing::WithParamInterface<CQuickInputRow>
@@ -182,14 +206,16 @@ protected:
         return hPage;
     }
 
-    // Clicks on hButton from 300 ms after the page was seen ready, intervalMs apart, for as long
-    // as hPage is on screen, but no longer than past twice the double-click time by two clicks.
+    // Clicks on hButton from 60 % of the double-click time after the page was seen ready,
+    // intervalMs apart, for as long as hPage is on screen, but no longer than past twice the
+    // double-click time by two clicks.
     void ClickUntilHandedOver(HWND hPage, HWND hButton, DWORD intervalMs)
     {
         RECT rect = WindowRect(hButton);
         POINT middle = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-        const DWORD lastMs = 300 + 2 * ::GetDoubleClickTime() + 2 * intervalMs;
-        for (DWORD at = 300; at <= lastMs; at += intervalMs)
+        const DWORD firstMs = IntervalMs(60);
+        const DWORD lastMs = firstMs + 2 * ::GetDoubleClickTime() + 2 * intervalMs;
+        for (DWORD at = firstMs; at <= lastMs; at += intervalMs)
         {
             WaitForClock(m_dwPageReady, at);
             if (!::IsWindowVisible(hPage))
@@ -208,7 +234,7 @@ protected:
         switch (row.eInput)
         {
         case kClicks:
-            ASSERT_TRUE(RealClickSeries(hButton, row.nClicks, row.intervalMs));
+            ASSERT_TRUE(RealClickSeries(hButton, row.nClicks, IntervalMs(row.nIntervalPercent)));
             break;
         case kEnterHeld:
             // Held for three double-click times, repeated thirty times a second.
@@ -216,7 +242,8 @@ protected:
             ASSERT_TRUE(RealKeyHeld(VK_RETURN, 3 * ::GetDoubleClickTime(), 33));
             break;
         case kSlowClicks:
-            ASSERT_NO_FATAL_FAILURE(ClickUntilHandedOver(hPage, hButton, row.intervalMs));
+            ASSERT_NO_FATAL_FAILURE(
+                ClickUntilHandedOver(hPage, hButton, IntervalMs(row.nIntervalPercent)));
             break;
         case kDeliberateClick:
         {
@@ -342,6 +369,8 @@ TEST_P(QuickInputTest, ChoosesNothingForTheUser)
 
 INSTANTIATE_TEST_SUITE_P(AtTheHandOffs, QuickInputTest, ::testing::ValuesIn(kQuickInputRows),
                          harness::CaseName());
+INSTANTIATE_TEST_SUITE_P(AtWindowsDefault, QuickInputTest,
+                         ::testing::ValuesIn(kQuickInputRowsAtWindowsDefault), harness::CaseName());
 
 namespace {
 
@@ -356,7 +385,7 @@ enum EBox
 
 enum EBoxInput
 {
-    kKeyTwice,  // key pressed twice, intervalMs apart
+    kKeyTwice,  // key pressed twice, nIntervalPercent of the double-click time apart
     kKeyHeld,   // key held for three double-click times, repeated thirty times a second
 };
 
@@ -366,17 +395,23 @@ struct CBoxRow
     EBox eBox;
     EBoxInput eInput;
     WORD vk;
-    DWORD intervalMs;
+    int nIntervalPercent;
 };
 
+// 120 and 150 ms apart at Windows' default of 500 ms.
 const CBoxRow kBoxRows[] = {
-    {"ReportEnterTwice120ms", kReportBox, kKeyTwice, VK_RETURN, 120},
-    {"ReportSpaceTwice150ms", kReportBox, kKeyTwice, VK_SPACE, 150},
+    {"ReportEnterTwice24Percent", kReportBox, kKeyTwice, VK_RETURN, 24},
+    {"ReportSpaceTwice30Percent", kReportBox, kKeyTwice, VK_SPACE, 30},
     {"ReportEnterHeld", kReportBox, kKeyHeld, VK_RETURN, 0},
     {"RefusalEnterHeld", kRefusalBox, kKeyHeld, VK_RETURN, 0},
-    {"RefusalEnterTwice120ms", kRefusalBox, kKeyTwice, VK_RETURN, 120},
-    {"RejectionEnterTwice120ms", kRejectionBox, kKeyTwice, VK_RETURN, 120},
+    {"RejectionEnterTwice24Percent", kRejectionBox, kKeyTwice, VK_RETURN, 24},
     {"RejectionEnterHeld", kRejectionBox, kKeyHeld, VK_RETURN, 0},
+};
+
+// At Windows' default double-click time: Enter twice 120 ms apart on the button that brings the
+// refusal box, as a user presses it.
+const CBoxRow kBoxRowsAtWindowsDefault[] = {
+    {"RefusalEnterTwice24Percent", kRefusalBox, kKeyTwice, VK_RETURN, 24},
 };
 
 void PrintTo(const CBoxRow& row, std::ostream* pOut)
@@ -427,7 +462,7 @@ protected:
         const CBoxRow& row = GetParam();
         if (row.eInput == kKeyTwice)
         {
-            ASSERT_TRUE(RealKeyPresses(row.vk, 2, row.intervalMs));
+            ASSERT_TRUE(RealKeyPresses(row.vk, 2, IntervalMs(row.nIntervalPercent)));
             return;
         }
         ASSERT_TRUE(RealKeyHeld(row.vk, 3 * ::GetDoubleClickTime(), 33,
@@ -493,7 +528,8 @@ protected:
 };
 
 // Quick or held keys after the one that brought the box do not close it: it stays, read by
-// nobody yet, until a deliberate click 600 ms after it came, which closes it.
+// nobody yet, until a deliberate click a tenth of a second past the double-click time after it
+// came (600 ms at Windows' default), which closes it.
 TEST_P(BoxQuickInputTest, BoxStaysUntilADeliberateClick)
 {
     HWND hPage = PrepareRowsPage();
@@ -528,6 +564,8 @@ TEST_P(BoxQuickInputTest, BoxStaysUntilADeliberateClick)
 
 INSTANTIATE_TEST_SUITE_P(MessageBoxes, BoxQuickInputTest, ::testing::ValuesIn(kBoxRows),
                          harness::CaseName());
+INSTANTIATE_TEST_SUITE_P(AtWindowsDefault, BoxQuickInputTest,
+                         ::testing::ValuesIn(kBoxRowsAtWindowsDefault), harness::CaseName());
 
 namespace {
 
@@ -537,13 +575,18 @@ struct CSetupStartRow
 {
     const char* pszName;
     bool bClicks;  // real clicks on "Next  >>"; else Space with "Next  >>" focused
-    DWORD intervalMs;
+    int nIntervalPercent;
 };
 
+// 150 ms apart at Windows' default of 500 ms.
 const CSetupStartRow kSetupStartRows[] = {
-    {"DoubleClick150ms", true, 150},
-    {"DoubleClick400ms", true, 400},
-    {"DoubleSpace150ms", false, 150},
+    {"DoubleClick30Percent", true, 30},
+    {"DoubleSpace30Percent", false, 30},
+};
+
+// At Windows' default double-click time: a slow double-click, 400 ms apart.
+const CSetupStartRow kSetupStartRowsAtWindowsDefault[] = {
+    {"DoubleClick80Percent", true, 80},
 };
 
 void PrintTo(const CSetupStartRow& row, std::ostream* pOut)
@@ -573,8 +616,8 @@ class SetupStartQuickInputTest : public ChainTest,
 
 // The rest of the double-click never reaches the driver setup program: it starts no sooner than
 // the double-click time after the first click, and its window stays until the user closes it.
-// Then the code typed at once, 150 ms a key from 200 ms after the access page became usable, is
-// taken whole.
+// Then the code typed at once, 150 ms a key (a typist's pace) from 40 % of the double-click time
+// after the access page became usable, while that page still discards clicks, is taken whole.
 TEST_P(SetupStartQuickInputTest, DriverSetupProgramGetsNoneOfIt)
 {
     const CSetupStartRow& row = GetParam();
@@ -584,13 +627,14 @@ TEST_P(SetupStartQuickInputTest, DriverSetupProgramGetsNoneOfIt)
     ULONGLONG nFirstInput = SystemTimeNow();
     if (row.bClicks)
     {
-        ASSERT_TRUE(RealClickSeries(Control(hDriver, kDriverNext), 2, row.intervalMs));
+        ASSERT_TRUE(
+            RealClickSeries(Control(hDriver, kDriverNext), 2, IntervalMs(row.nIntervalPercent)));
     }
     else
     {
         ASSERT_TRUE(FocusControl(hDriver, kDriverNext));
         nFirstInput = SystemTimeNow();
-        ASSERT_TRUE(RealKeyPresses(VK_SPACE, 2, row.intervalMs));
+        ASSERT_TRUE(RealKeyPresses(VK_SPACE, 2, IntervalMs(row.nIntervalPercent)));
     }
 
     HWND hStandIn = NULL;
@@ -615,7 +659,7 @@ TEST_P(SetupStartQuickInputTest, DriverSetupProgramGetsNoneOfIt)
     DWORD dwReady = ::GetTickCount();
     ASSERT_TRUE(WaitUntilForeground(hAccess)) << "the access page is not in front";
     ASSERT_EQ(FocusedControlId(hAccess), kAccessCodeField);
-    WaitForClock(dwReady, 200);
+    WaitForClock(dwReady, IntervalMs(40));
     ASSERT_TRUE(RealKeysPaced(AccessCode(), 150)) << "the code needs keys with Shift";
     ASSERT_TRUE(FlushQueuedInput(hAccess));
     EXPECT_EQ(ControlText(hAccess, kAccessCodeField), AccessCode());
@@ -629,6 +673,8 @@ TEST_P(SetupStartQuickInputTest, DriverSetupProgramGetsNoneOfIt)
 
 INSTANTIATE_TEST_SUITE_P(DriverPageNext, SetupStartQuickInputTest,
                          ::testing::ValuesIn(kSetupStartRows), harness::CaseName());
+INSTANTIATE_TEST_SUITE_P(AtWindowsDefault, SetupStartQuickInputTest,
+                         ::testing::ValuesIn(kSetupStartRowsAtWindowsDefault), harness::CaseName());
 
 namespace {
 
@@ -651,11 +697,15 @@ struct CHeldKeyRow
 };
 
 const CHeldKeyRow kHeldKeyRows[] = {
-    {"ClickThenEnterHeld1200ms", kByClick, VK_RETURN, 1200},
     {"ClickThenSpaceHeld2000ms", kByClick, VK_SPACE, 2000},
     {"SpaceThenEnterHeld1500ms", kBySpace, VK_RETURN, 1500},
     {"SpaceThenSpaceHeld1200ms", kBySpace, VK_SPACE, 1200},
     {"EnterHeldFromItsPress2000ms", kByTheHeldPress, VK_RETURN, 2000},
+};
+
+// At Windows' default double-click time, where 1.2 s is just past twice that time.
+const CHeldKeyRow kHeldKeyRowsAtWindowsDefault[] = {
+    {"ClickThenEnterHeld1200ms", kByClick, VK_RETURN, 1200},
 };
 
 void PrintTo(const CHeldKeyRow& row, std::ostream* pOut)
@@ -677,6 +727,8 @@ class HeldKeyQuickInputTest : public ChainTest, public ::testing::WithParamInter
 TEST_P(HeldKeyQuickInputTest, DriverSetupProgramStartsOnceTheKeyIsLetGo)
 {
     const CHeldKeyRow& row = GetParam();
+    ASSERT_GT(row.heldMs, 2 * ::GetDoubleClickTime())
+        << "held no longer than quick input alone holds the start back";
     HWND hDriver = StartAtDriverPage(NULL, StandInEnvironment(NULL));
     ASSERT_TRUE(hDriver != NULL);
     ASSERT_TRUE(PrepareForRealKeys(hDriver));
@@ -728,6 +780,8 @@ TEST_P(HeldKeyQuickInputTest, DriverSetupProgramStartsOnceTheKeyIsLetGo)
 
 INSTANTIATE_TEST_SUITE_P(DriverPageNext, HeldKeyQuickInputTest, ::testing::ValuesIn(kHeldKeyRows),
                          harness::CaseName());
+INSTANTIATE_TEST_SUITE_P(AtWindowsDefault, HeldKeyQuickInputTest,
+                         ::testing::ValuesIn(kHeldKeyRowsAtWindowsDefault), harness::CaseName());
 
 class KeyboardWalkTest : public ChainTest
 {
