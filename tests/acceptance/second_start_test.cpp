@@ -25,15 +25,9 @@ public:
     {
         if (!bMake)
             return;
-        WNDCLASSA wc;
-        ZeroMemory(&wc, sizeof(wc));
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = ::GetModuleHandleA(NULL);
-        wc.lpszClassName = "KavrintoWindowInFront";
-        ::RegisterClassA(&wc);
-        m_hWnd = ::CreateWindowExA(0, wc.lpszClassName, "In front of the installer",
-                                   WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 500, NULL, NULL,
-                                   wc.hInstance, NULL);
+        const RECT place = {100, 100, 700, 600};
+        m_hWnd = harness::MakePlainWindow("In front of the installer",
+                                          WS_OVERLAPPEDWINDOW | WS_VISIBLE, place);
         ::SetForegroundWindow(m_hWnd);
     }
     ~CWindowInFront()

@@ -15,6 +15,7 @@
 #include "tests/support/CaseNames.h"
 #include "tests/support/MessageBox.h"
 #include "tests/support/Wait.h"
+#include "tests/support/WindowDriver.h"
 
 using namespace harness;
 
@@ -83,17 +84,6 @@ AFX_STEP_INPUT StepInputAt(DWORD dwTime)
     AfxGetStepInput(&input);
     input.dwTime = dwTime;
     return input;
-}
-
-// One real key event, as the keyboard gives it.
-bool SendKey(WORD vk, bool bUp)
-{
-    INPUT event;
-    memset(&event, 0, sizeof(event));
-    event.type = INPUT_KEYBOARD;
-    event.ki.wVk = vk;
-    event.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
-    return ::SendInput(1, &event, sizeof(INPUT)) == 1;
 }
 
 // Takes and handles every message waiting for this thread, as a message loop does.
@@ -262,10 +252,10 @@ DWORD WINAPI HoldKey(void* pParam)
     for (DWORD elapsed = 33; elapsed < pHolder->heldMs && !pHolder->bStop; elapsed += 33)
     {
         WaitForClock(dwStart, elapsed);
-        SendKey(pHolder->vk, false);  // the key's state stays down: an auto-repeat
+        harness::RealKeyEvent(pHolder->vk, false);  // the key's state stays down: an auto-repeat
     }
     ::InterlockedExchange(&pHolder->bReleasing, TRUE);
-    SendKey(pHolder->vk, true);
+    harness::RealKeyEvent(pHolder->vk, true);
     return 0;
 }
 
@@ -301,7 +291,8 @@ class HeldKeyStartTest : public BoxAndStartInputTest,
 protected:
     void TearDown() override
     {
-        SendKey(VK_RETURN, true);  // never left down for the next test, whatever failed
+        harness::RealKeyEvent(VK_RETURN,
+                              true);  // never left down for the next test, whatever failed
         HandleWaitingMessages();
         BoxAndStartInputTest::TearDown();
     }
@@ -324,15 +315,15 @@ TEST_P(HeldKeyStartTest, StartsOnceNoKeyPressedForTheStepIsDown)
     input.abDownBefore[vk] = row.eBefore != kUpBefore;
     if (row.eBefore != kUpBefore)
     {
-        ASSERT_TRUE(SendKey(vk, false));
+        ASSERT_TRUE(harness::RealKeyEvent(vk, false));
     }
     if (row.eBefore == kDownBeforePressedAgain)
     {
-        ASSERT_TRUE(SendKey(vk, true));
+        ASSERT_TRUE(harness::RealKeyEvent(vk, true));
     }
     if (row.eBefore != kDownBefore)
     {
-        ASSERT_TRUE(SendKey(vk, false));
+        ASSERT_TRUE(harness::RealKeyEvent(vk, false));
     }
 
     // A key that holds nothing up is held ten double-click times: far longer than the start may

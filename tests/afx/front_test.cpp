@@ -7,24 +7,17 @@
 
 #include "afx/afxfront.h"
 #include "tests/support/Wait.h"
+#include "tests/support/WindowDriver.h"
 
 namespace {
-
-const char kWindowClass[] = "KavrintoFrontTest";
 
 class CTopWindow
 {
 public:
     explicit CTopWindow(DWORD dwStyle)
     {
-        WNDCLASSA wc;
-        ZeroMemory(&wc, sizeof(wc));
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = ::GetModuleHandleA(NULL);
-        wc.lpszClassName = kWindowClass;
-        ::RegisterClassA(&wc);
-        m_hWnd = ::CreateWindowExA(0, kWindowClass, "front test", WS_OVERLAPPEDWINDOW | dwStyle,
-                                   100, 100, 300, 200, NULL, NULL, wc.hInstance, NULL);
+        const RECT place = {100, 100, 400, 300};
+        m_hWnd = harness::MakePlainWindow("front test", WS_OVERLAPPEDWINDOW | dwStyle, place);
     }
     ~CTopWindow() { ::DestroyWindow(m_hWnd); }
     HWND m_hWnd;

@@ -15,6 +15,7 @@
 #include "afx/afx.h"
 #include "tests/afx/AfxTestDialogs.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/WindowDriver.h"
 #include "tests/support/WithoutLaterCalls.h"
 
 using harness::CWithoutLaterCalls;
@@ -51,18 +52,10 @@ public:
     ~CRecordedLookups() { AfxSetLaterCallLookup(NULL); }
 };
 
-const char kWindowClass[] = "KavrintoLaterCallsTest";
-
 HWND MakeWindow(DWORD dwStyle, HWND hParent)
 {
-    WNDCLASSA wc;
-    ZeroMemory(&wc, sizeof(wc));
-    wc.lpfnWndProc = ::DefWindowProcA;
-    wc.hInstance = ::GetModuleHandleA(NULL);
-    wc.lpszClassName = kWindowClass;
-    ::RegisterClassA(&wc);
-    return ::CreateWindowExA(0, kWindowClass, "", dwStyle, 10, 10, 200, 100, hParent, NULL,
-                             wc.hInstance, NULL);
+    const RECT place = {10, 10, 210, 110};
+    return harness::MakePlainWindow("", dwStyle, place, hParent);
 }
 
 // A window tree: a top-level window with a child and a grandchild, and a pop-up owned by the

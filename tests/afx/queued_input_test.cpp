@@ -15,7 +15,6 @@
 
 namespace {
 
-const char kWindowClass[] = "KavrintoQueuedInputTest";
 const UINT kPostedMarker = WM_APP + 7;
 
 enum EPlace
@@ -79,17 +78,9 @@ class QueuedInputTest : public ::testing::TestWithParam<CQueuedInputRow>
 protected:
     void SetUp() override
     {
-        WNDCLASSA wc;
-        memset(&wc, 0, sizeof(wc));
-        wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = ::GetModuleHandleA(NULL);
-        wc.hCursor = ::LoadCursorA(NULL, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-        wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kWindowClass;
-        ::RegisterClassA(&wc);
         // A caption and a thick frame, as a page has in the window manager's place.
-        m_hWnd = ::CreateWindowExA(0, kWindowClass, "Queued input", WS_OVERLAPPEDWINDOW, 200, 150,
-                                   500, 300, NULL, NULL, wc.hInstance, NULL);
+        const RECT place = {200, 150, 700, 450};
+        m_hWnd = harness::MakePlainWindow("Queued input", WS_OVERLAPPEDWINDOW, place);
         ASSERT_TRUE(m_hWnd != NULL);
         ::ShowWindow(m_hWnd, SW_SHOW);
         ::SetForegroundWindow(m_hWnd);

@@ -55,6 +55,38 @@ changed() {
         dd of="$2" bs=1 seek=2048 conv=notrunc 2>/dev/null
 }
 
+# edited HOW IN OUT: IN, signed, with its certificate table edited HOW and the checksum made
+# right again: forged (one byte of the signature value changed), padded (the table moved 8 bytes
+# on, zeros before it, its entry mended) or trailing (8 bytes after the signature inside the
+# table, the entry's length and the table's size raised).
+edited() {
+    /usr/bin/python3 - "$@" <<'EOF'
+import struct
+import sys
+import pefile
+how, source, target = sys.argv[1:4]
+with open(source, "rb") as f:
+    signed = bytearray(f.read())
+entry = pefile.PE(data=bytes(signed), fast_load=True).OPTIONAL_HEADER.DATA_DIRECTORY[4]
+table = entry.VirtualAddress
+length = struct.unpack_from("<I", signed, table)[0]
+if how == "forged":
+    signed[table + length - 10] ^= 0x01
+elif how == "padded":
+    signed[table:table] = b"\0" * 8
+elif how == "trailing":
+    struct.pack_into("<I", signed, table, length + 8)
+    signed += b"KAVRINTO"
+pe = pefile.PE(data=bytes(signed), fast_load=True)
+if how == "padded":
+    pe.OPTIONAL_HEADER.DATA_DIRECTORY[4].VirtualAddress = table + 8
+elif how == "trailing":
+    pe.OPTIONAL_HEADER.DATA_DIRECTORY[4].Size += 8
+pe.OPTIONAL_HEADER.CheckSum = pe.generate_checksum()
+pe.write(target)
+EOF
+}
+
 case $behaviour in
     good) sign "$unsigned" "$signed" sha256 signer ;;
     fails) echo "the signing service is not reachable" >&2; exit 3 ;;
@@ -79,61 +111,17 @@ EOF
         ;;
     forged)
         sign "$unsigned" "$work.signed" sha256 signer
-        # The signature value ends the signature; the checksum made right again.
-        /usr/bin/python3 - "$work.signed" "$signed" <<'EOF'
-import struct
-import sys
-import pefile
-with open(sys.argv[1], "rb") as f:
-    signed = bytearray(f.read())
-pe = pefile.PE(data=bytes(signed), fast_load=True)
-table = pe.OPTIONAL_HEADER.DATA_DIRECTORY[4].VirtualAddress
-length = struct.unpack_from("<I", signed, table)[0]
-signed[table + length - 10] ^= 0x01
-pe = pefile.PE(data=bytes(signed), fast_load=True)
-pe.OPTIONAL_HEADER.CheckSum = pe.generate_checksum()
-pe.write(sys.argv[2])
-EOF
-        ;;
+        edited forged "$work.signed" "$signed" ;;
     padded)
         sign "$unsigned" "$work.signed" sha256 signer
-        /usr/bin/python3 - "$work.signed" "$signed" <<'EOF'
-import sys
-import pefile
-with open(sys.argv[1], "rb") as f:
-    signed = f.read()
-pe = pefile.PE(data=signed, fast_load=True)
-entry = pe.OPTIONAL_HEADER.DATA_DIRECTORY[4]
-table = entry.VirtualAddress
-pe = pefile.PE(data=signed[:table] + b"\0" * 8 + signed[table:], fast_load=True)
-pe.OPTIONAL_HEADER.DATA_DIRECTORY[4].VirtualAddress = table + 8
-pe.OPTIONAL_HEADER.CheckSum = pe.generate_checksum()
-pe.write(sys.argv[2])
-EOF
-        ;;
+        edited padded "$work.signed" "$signed" ;;
     other)
         cat "$ca/other-signer.pem" "$ca/issuers.pem" >"$work.chain"
         osslsigncode sign -certs "$work.chain" -key "$ca/other-signer.key" -h sha256 \
             -n "KAVRINTO Setup" -in "$unsigned" -out "$signed" >/dev/null ;;
     trailing)
         sign "$unsigned" "$work.signed" sha256 signer
-        /usr/bin/python3 - "$work.signed" "$signed" <<'EOF'
-import struct
-import sys
-import pefile
-with open(sys.argv[1], "rb") as f:
-    signed = bytearray(f.read())
-pe = pefile.PE(data=bytes(signed), fast_load=True)
-table = pe.OPTIONAL_HEADER.DATA_DIRECTORY[4].VirtualAddress
-length = struct.unpack_from("<I", signed, table)[0]
-struct.pack_into("<I", signed, table, length + 8)
-signed += b"KAVRINTO"
-pe = pefile.PE(data=bytes(signed), fast_load=True)
-pe.OPTIONAL_HEADER.DATA_DIRECTORY[4].Size += 8
-pe.OPTIONAL_HEADER.CheckSum = pe.generate_checksum()
-pe.write(sys.argv[2])
-EOF
-        ;;
+        edited trailing "$work.signed" "$signed" ;;
     dual-sha256-stamps)
         stamp_with=$stamp stamp=
         sign "$unsigned" "$work.sha1" sha1 signer

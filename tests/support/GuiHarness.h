@@ -64,7 +64,7 @@
 //   TopWindows / VisibleTopWindows of a process, Control(page, id), ControlText (WM_GETTEXT),
 //   Caption, WindowText, Style / ExStyle, IsControlEnabled / IsControlVisible, WindowRect,
 //   TitleBarPoint / FramePoint, ClassName, FindChildOfClass, ChildWindows, FocusedWindow,
-//   EditSelection (EM_GETSEL).
+//   EditSelection (EM_GETSEL); MakePlainWindow, a window of the test's own.
 // Input, posted so that a blocking handler cannot block the test:
 //   ClickButton (BM_CLICK), ClickWindow, TypeText / ReplaceText (WM_CHAR; single-byte text),
 //   SetControlText (WM_SETTEXT, for Korean), PostKey (WM_KEYDOWN/WM_KEYUP to the focused control
@@ -74,9 +74,9 @@
 //   RealClicks (quick left clicks in the middle of a window), RealClickSeries (clicks paced by
 //   the clock), RealClickAt and RealDrag (at points of the screen: a title bar, a frame), RealKeys
 //   (letters and digits), RealKey (one key, a modifier held: Tab, Shift+Tab, Space, Enter, Esc,
-//   Alt+F4, arrows), RealKeyHeld (a key held down with its auto-repeat), RealKeyPresses and
-//   RealKeysPaced (keys paced by the clock), WaitUntilForeground (real keys reach the foreground
-//   window).
+//   Alt+F4, arrows), RealKeyEvent (one press or release), RealKeyHeld (a key held down with its
+//   auto-repeat), RealKeyPresses and RealKeysPaced (keys paced by the clock), WaitUntilForeground
+//   (real keys reach the foreground window).
 // The page's thread:
 //   FlushPostedMessages(page) returns once everything posted to the page's thread before it has
 //   been handled; FlushQueuedInput(page) does the same for real mouse and keyboard input, which a

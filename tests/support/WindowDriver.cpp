@@ -510,6 +510,28 @@ bool RealKeys(const std::string& text)
     return SendEvents(events);
 }
 
+HWND MakePlainWindow(const char* pszTitle, DWORD dwStyle, const RECT& place, HWND hParent)
+{
+    static const char kClass[] = "KavrintoPlainWindow";
+    WNDCLASSA wc;
+    memset(&wc, 0, sizeof(wc));
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = ::GetModuleHandleA(NULL);
+    wc.hCursor = ::LoadCursorA(NULL, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kClass;
+    ::RegisterClassA(&wc);  // fails harmlessly once the class is there
+    return ::CreateWindowExA(0, kClass, pszTitle, dwStyle, place.left, place.top,
+                             place.right - place.left, place.bottom - place.top, hParent, NULL,
+                             wc.hInstance, NULL);
+}
+
+bool RealKeyEvent(WORD vk, bool bUp)
+{
+    std::vector<INPUT> events(1, KeyEvent(vk, bUp));
+    return SendEvents(events);
+}
+
 bool RealKeyHeld(WORD vk, DWORD heldMs, DWORD repeatMs, const std::function<void()>& afterPress)
 {
     DWORD dwDown = ::GetTickCount();

@@ -27,6 +27,13 @@ namespace harness {
 // Bound for one message sent to another process's window (WM_GETTEXT, WM_NULL, ...).
 const DWORD kSendTimeoutMs = 5000;
 
+// --- Windows of the test's own
+
+// A plain top-level window or child of the test process, with no behaviour of its own
+// (DefWindowProcA, the arrow pointer, the dialog face): place is its rectangle, in the parent's
+// client area for a child. NULL when it could not be made.
+HWND MakePlainWindow(const char* pszTitle, DWORD dwStyle, const RECT& place, HWND hParent = NULL);
+
 // --- Finding windows
 
 // The top-level windows of process dwProcessId, visible or not, in z-order.
@@ -125,6 +132,9 @@ bool RealKeys(const std::string& text);
 // around it unless it is 0, as the keyboard gives it: press, press, release, release. Arrow,
 // Home, End and the other keys of the extended set carry their extended-key flag.
 bool RealKey(WORD vk, WORD modifier = 0);
+// One key event of vk as the keyboard gives it, pressed (bUp false) or released; a press while it
+// is down already is its auto-repeat. True when the event was accepted.
+bool RealKeyEvent(WORD vk, bool bUp);
 // A key held down for heldMs: pressed, pressed again every repeatMs while it stays down (the
 // auto-repeat of a held key, each marked as a repeat by the system) and released. afterPress,
 // when given, runs once right after the first press (to see what that press brought up); the
